@@ -1,0 +1,51 @@
+#pragma once
+// A headless engine per test: memory store, fixed 1/60 s frames, content from a folder of the test's
+// choice (the game's assets by default).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/engine/Engine.h"
+#include "platform/object/Instantiate.h"
+
+namespace truck::testing {
+
+std::filesystem::path SourceDir();
+std::filesystem::path GameAssets();
+
+// A fresh, empty temporary folder, removed with the object.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  // Writes a file below the folder (making its parent folders) and returns its path.
+  std::filesystem::path Write(const std::string& relative, const std::string& text) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+class EngineTest : public ::testing::Test {
+ protected:
+  explicit EngineTest(std::filesystem::path assets = GameAssets());
+  ~EngineTest() override;
+
+  Engine& engine() { return *engine_; }
+  World& world() { return engine_->world(); }
+  // A top-level object in the active scene.
+  GameObject& Make(const std::string& name) { return world().CreateGameObject(name); }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine_->Frame();
+  }
+  // Recreates the engine (new world, clock and store) with other content.
+  void Restart(std::filesystem::path assets);
+
+ private:
+  std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace truck::testing
