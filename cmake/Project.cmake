@@ -18,17 +18,16 @@ function(truck_library name)
   if(arg_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "${arg_EXCLUDE}")
   endif()
-  add_library(${name} STATIC ${sources})
+  add_library(${name} OBJECT ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${name} PRIVATE ${TRUCK_WARNINGS})
 endfunction()
 
-# Components register themselves with static objects next to their class, so libraries that hold
-# components are linked whole: otherwise the linker drops the unreferenced registrations.
+# Components register themselves with static objects next to their class, so the project's libraries
+# are object libraries whose every object file goes into the executable: an archive would let the
+# linker drop the unreferenced registrations. Each executable names every library it needs.
 function(truck_link_whole target)
-  foreach(lib ${ARGN})
-    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
-  endforeach()
+  target_link_libraries(${target} PRIVATE ${ARGN})
 endfunction()
 
 # One test executable per folder under tests/, discovered case by case by CTest.

@@ -104,6 +104,7 @@ int main(int argc, char** argv) {
   options.headless = o.headless;
   options.frameTime = o.dt;
   options.assetRoot = o.assetDir.empty() ? DefaultAssetDir() : std::filesystem::path(o.assetDir);
+  options.extraAssetRoots.push_back(TRUCK_GENERATED_ASSET_DIR);
   options.dataDir = o.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(o.dataDir);
   options.seed = o.seed;
   std::error_code ec;

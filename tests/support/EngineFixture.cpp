@@ -38,6 +38,7 @@ void EngineTest::Restart(std::filesystem::path assets) {
   EngineOptions options;
   options.headless = true;
   options.assetRoot = std::move(assets);
+  options.extraAssetRoots.push_back(std::filesystem::path(TRUCK_BINARY_DIR) / "generated");
   engine_ = std::make_unique<Engine>(std::move(options));
   // An empty loaded scene to put objects in.
   Scene& scene = engine_->world().CreateScene("Test", true);

@@ -27,6 +27,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), random_(op
     store_ = SqliteKeyValueStore::Open(options_.dataDir / "progress.db");
   world_ = std::make_unique<World>(scheduler_);
   resources_ = std::make_unique<Resources>(*world_, options_.assetRoot);
+  for (const auto& r : options_.extraAssetRoots) resources_->AddSearchRoot(r);
   scenes_ = std::make_unique<SceneManager>(*world_, *resources_);
 }
 

@@ -23,6 +23,14 @@ std::filesystem::path Resources::PrefabPath(std::string_view resourcePath) const
   return root_ / "prefabs" / (std::string(resourcePath) + ".json");
 }
 
+std::filesystem::path Resources::FindAsset(std::string_view relative) const {
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(root_ / relative, ec)) return root_ / relative;
+  for (const auto& r : extraRoots_)
+    if (std::filesystem::is_regular_file(r / relative, ec)) return r / relative;
+  return {};
+}
+
 bool Resources::SceneExists(std::string_view sceneName) const {
   std::error_code ec;
   return std::filesystem::is_regular_file(ScenePath(sceneName), ec);

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/object/Ref.h"
 
@@ -27,6 +28,10 @@ class Resources {
   std::filesystem::path ScenePath(std::string_view sceneName) const;
   std::filesystem::path PrefabPath(std::string_view resourcePath) const;
   std::filesystem::path AssetPath(std::string_view relative) const { return root_ / relative; }
+  // Generated content (sound clips made by the build) lives in further folders searched after the root.
+  void AddSearchRoot(std::filesystem::path root) { extraRoots_.push_back(std::move(root)); }
+  // The first existing file at relative under the root or a search root; empty if none.
+  std::filesystem::path FindAsset(std::string_view relative) const;
   bool SceneExists(std::string_view sceneName) const;
 
   // The prefab's template, or nullptr (with the reason logged). Never instantiate-and-forget the
@@ -48,6 +53,7 @@ class Resources {
   static Resources* current_;
   World& world_;
   std::filesystem::path root_;
+  std::vector<std::filesystem::path> extraRoots_;
   Scene* templates_;
   std::unordered_map<std::string, Ref<GameObject>> prefabs_;
   std::unordered_map<std::string, std::any> assets_;

@@ -1,0 +1,1 @@
+// The animation module of the engine runtime.

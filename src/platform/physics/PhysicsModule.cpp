@@ -1,0 +1,1 @@
+// The physics module of the engine runtime.
