@@ -172,7 +172,7 @@ TEST(SqliteKeyValueStoreDurability, SigkillLosesNoAcknowledgedWrite) {
 struct CorruptCase {
   const char* name;
   std::function<void(const fs::path&)> make;
-  const char* reason;  // part of the logged error
+  const char* reason;  // a fragment the logged error must contain
 };
 
 void PrintTo(const CorruptCase& c, std::ostream* os) {
