@@ -16,7 +16,8 @@ namespace {
 constexpr const char* kFirstScene = "Launch";
 
 std::filesystem::path DefaultDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "truckgame";
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    return std::filesystem::path(xdg) / "truckgame";
   if (const char* home = std::getenv("HOME"); home && *home)
     return std::filesystem::path(home) / ".local" / "share" / "truckgame";
   return std::filesystem::current_path() / "truckgame-data";
@@ -60,7 +61,8 @@ int main(int argc, char** argv) {
   CLI::App cli{"Truck mission game"};
   cli.add_flag("--headless", o.headless, "Run without a window: fixed frame time, no sound or pixels");
   cli.add_option("--scene", o.scene, "Scene to start in")->capture_default_str();
-  auto* frames = cli.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::Range(1.0, 1e12));
+  auto* frames =
+      cli.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::Range(1.0, 1e12));
   auto* seconds = cli.add_option("--seconds", o.seconds, "Stop after this many seconds of frames")
                       ->check(CLI::Range(1e-3, 1e9));
   frames->excludes(seconds);

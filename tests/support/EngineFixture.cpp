@@ -1,13 +1,17 @@
 #include "support/EngineFixture.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <fstream>
-#include <unistd.h>
 
 namespace truck::testing {
 
-std::filesystem::path SourceDir() { return TRUCK_SOURCE_DIR; }
-std::filesystem::path GameAssets() { return SourceDir() / "assets"; }
+std::filesystem::path SourceDir() {
+  return TRUCK_SOURCE_DIR;
+}
+std::filesystem::path GameAssets() {
+  return SourceDir() / "assets";
+}
 
 TempDir::TempDir() {
   static std::atomic<int> counter{0};
@@ -29,7 +33,9 @@ std::filesystem::path TempDir::Write(const std::string& relative, const std::str
   return file;
 }
 
-EngineTest::EngineTest(std::filesystem::path assets) { Restart(std::move(assets)); }
+EngineTest::EngineTest(std::filesystem::path assets) {
+  Restart(std::move(assets));
+}
 
 EngineTest::~EngineTest() = default;
 

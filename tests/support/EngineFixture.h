@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/engine/Engine.h"
+#include "platform/log/Log.h"
 #include "platform/object/Instantiate.h"
 
 namespace truck::testing {
@@ -30,7 +31,7 @@ class TempDir {
 };
 
 class EngineTest : public ::testing::Test {
- protected:
+ public:
   explicit EngineTest(std::filesystem::path assets = GameAssets());
   ~EngineTest() override;
 

@@ -11,10 +11,16 @@ namespace {
 Random* currentRandom = nullptr;
 }
 
-Random& Random::Current() { return *currentRandom; }
-void Random::SetCurrent(Random* r) { currentRandom = r; }
+Random& Random::Current() {
+  return *currentRandom;
+}
+void Random::SetCurrent(Random* r) {
+  currentRandom = r;
+}
 
-Engine& Engine::Current() { return *current_; }
+Engine& Engine::Current() {
+  return *current_;
+}
 
 Engine::Engine(EngineOptions options) : options_(std::move(options)), random_(options_.seed) {
   current_ = this;

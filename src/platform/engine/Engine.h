@@ -28,10 +28,10 @@ namespace truck {
 
 struct EngineOptions {
   bool headless = true;
-  double frameTime = 1.0 / 60.0;     // headless frames are this long; windowed frames are measured
-  std::filesystem::path assetRoot;   // the assets/ folder
+  double frameTime = 1.0 / 60.0;    // headless frames are this long; windowed frames are measured
+  std::filesystem::path assetRoot;  // the assets/ folder
   std::vector<std::filesystem::path> extraAssetRoots;  // generated content, searched after assetRoot
-  std::filesystem::path dataDir;     // the store lives here; empty keeps it in memory
+  std::filesystem::path dataDir;                       // the store lives here; empty keeps it in memory
   std::uint64_t seed = 1;
   Application::Settings app;
   int maxFixedStepsPerFrame = 8;

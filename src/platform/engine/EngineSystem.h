@@ -6,12 +6,12 @@ namespace truck {
 class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
-  virtual void BeginFrame() {}               // after input is polled
-  virtual void FixedStep(double /*dt*/) {}   // after FixedUpdate: step the simulation, deliver events
-  virtual void AfterUpdate() {}              // after Update, sequences and scheduled calls
-  virtual void LateUpdate() {}               // after the components' LateUpdate
-  virtual void Render() {}                   // windowed: draw the frame
-  virtual void EndFrame() {}                 // after destruction and scene activation
+  virtual void BeginFrame() {}              // after input is polled
+  virtual void FixedStep(double /*dt*/) {}  // after FixedUpdate: step the simulation, deliver events
+  virtual void AfterUpdate() {}             // after Update, sequences and scheduled calls
+  virtual void LateUpdate() {}              // after the components' LateUpdate
+  virtual void Render() {}                  // windowed: draw the frame
+  virtual void EndFrame() {}                // after destruction and scene activation
 };
 
 }  // namespace truck

@@ -6,11 +6,14 @@ namespace truck {
 namespace {
 
 constexpr std::array<std::string_view, static_cast<std::size_t>(Key::Count)> kNames = {
-    "Unknown", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S",
-    "T", "U", "V", "W", "X", "Y", "Z", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "Space", "Tab",
-    "Escape", "Return", "Backspace", "Up", "Down", "Left", "Right", "LeftShift", "RightShift", "LeftCtrl",
-    "RightCtrl", "LeftAlt", "RightAlt", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11",
-    "F12"};
+    "Unknown",  "A",         "B",       "C",        "D",    "E",     "F",         "G",
+    "H",        "I",         "J",       "K",        "L",    "M",     "N",         "O",
+    "P",        "Q",         "R",       "S",        "T",    "U",     "V",         "W",
+    "X",        "Y",         "Z",       "0",        "1",    "2",     "3",         "4",
+    "5",        "6",         "7",       "8",        "9",    "Space", "Tab",       "Escape",
+    "Return",   "Backspace", "Up",      "Down",     "Left", "Right", "LeftShift", "RightShift",
+    "LeftCtrl", "RightCtrl", "LeftAlt", "RightAlt", "F1",   "F2",    "F3",        "F4",
+    "F5",       "F6",        "F7",      "F8",       "F9",   "F10",   "F11",       "F12"};
 
 }  // namespace
 
@@ -20,13 +23,19 @@ Key KeyFromName(std::string_view name) {
   return Key::Unknown;
 }
 
-std::string_view KeyName(Key key) { return kNames[static_cast<std::size_t>(key)]; }
+std::string_view KeyName(Key key) {
+  return kNames[static_cast<std::size_t>(key)];
+}
 
 Input* Input::current_ = nullptr;
 
-Input& Input::Current() { return *current_; }
+Input& Input::Current() {
+  return *current_;
+}
 
-Input::Input() { current_ = this; }
+Input::Input() {
+  current_ = this;
+}
 
 Input::~Input() {
   if (current_ == this) current_ = nullptr;

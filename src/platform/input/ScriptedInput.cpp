@@ -23,7 +23,8 @@ std::optional<ScriptedInput::Event> ReadEvent(const Json& j, std::string& why) {
   ScriptedInput::Event e;
   if (!j.is_object()) return why = "an event is an object", std::nullopt;
   if (j.contains("t")) {
-    if (!j["t"].is_number() || j["t"].get<double>() < 0) return why = "\"t\" is a number of seconds", std::nullopt;
+    if (!j["t"].is_number() || j["t"].get<double>() < 0)
+      return why = "\"t\" is a number of seconds", std::nullopt;
     e.time = j["t"].get<double>();
   } else if (j.contains("frame")) {
     if (!j["frame"].is_number_unsigned()) return why = "\"frame\" is a frame number", std::nullopt;
@@ -65,13 +66,15 @@ std::optional<ScriptedInput::Event> ReadEvent(const Json& j, std::string& why) {
     bool found = false;
     for (int i = 0; i < 3; ++i)
       if (j.contains(names[i])) {
-        if (!j[names[i]].is_string()) return why = std::string("\"") + names[i] + "\" is an object path", std::nullopt;
+        if (!j[names[i]].is_string())
+          return why = std::string("\"") + names[i] + "\" is an object path", std::nullopt;
         e.text = j[names[i]].get<std::string>();
         e.action = actions[i];
         found = true;
       }
-    if (!found) return why = "an event needs one of key, pointer, button, scroll, tilt, text, click, press, release",
-                       std::nullopt;
+    if (!found)
+      return why = "an event needs one of key, pointer, button, scroll, tilt, text, click, press, release",
+             std::nullopt;
   }
   return e;
 }

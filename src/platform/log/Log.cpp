@@ -47,8 +47,12 @@ void Write(LogLevel level, std::string_view text) {
   }
 }
 
-int ErrorCount() { return State().errors.load(); }
-void SetConsoleEnabled(bool enabled) { State().console = enabled; }
+int ErrorCount() {
+  return State().errors.load();
+}
+void SetConsoleEnabled(bool enabled) {
+  State().console = enabled;
+}
 
 }  // namespace log
 

@@ -20,8 +20,12 @@ struct LogLine {
 namespace log {
 
 void Write(LogLevel level, std::string_view text);
-inline void Info(std::string_view text) { Write(LogLevel::Info, text); }
-inline void Error(std::string_view text) { Write(LogLevel::Error, text); }
+inline void Info(std::string_view text) {
+  Write(LogLevel::Info, text);
+}
+inline void Error(std::string_view text) {
+  Write(LogLevel::Error, text);
+}
 
 template <class... A>
 void Info(fmt::format_string<A...> f, A&&... args) {

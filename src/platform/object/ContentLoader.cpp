@@ -137,7 +137,8 @@ GameObject* ContentLoader::BuildObject(const Json& j, Scene& scene, Transform* p
     ctx.SetObjectPath(path);
     ctx.SetComponent("");
     ctx.SetField("");
-    if (key == "name" || key == "prefab" || key == "components" || key == "children" || key == "comment") continue;
+    if (key == "name" || key == "prefab" || key == "components" || key == "children" || key == "comment")
+      continue;
     if (key == "tag") {
       if (value.is_string())
         o->SetTag(value.get<std::string>());

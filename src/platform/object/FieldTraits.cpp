@@ -47,7 +47,9 @@ bool ReadHexColour(const Json& j, glm::vec4& out, LoadContext& ctx) {
     ctx.Error("expected a colour '#rrggbb' or '#rrggbbaa', got '" + s + "'");
     return false;
   }
-  auto channel = [&](int i) { return static_cast<float>(std::stoi(s.substr(1 + 2 * i, 2), nullptr, 16)) / 255.0f; };
+  auto channel = [&](int i) {
+    return static_cast<float>(std::stoi(s.substr(1 + 2 * i, 2), nullptr, 16)) / 255.0f;
+  };
   out = {channel(0), channel(1), channel(2), s.size() == 9 ? channel(3) : 1.0f};
   return true;
 }
@@ -63,7 +65,8 @@ void FieldTraits<glm::quat>::Read(glm::quat& out, const Json& j, LoadContext& ct
 }
 
 void FieldTraits<OpBinding>::Read(OpBinding& out, const Json& j, LoadContext& ctx) {
-  if (!j.is_object()) return ctx.Error("expected a binding {target, component, op[, arg]}, got " + JsonTypeName(j));
+  if (!j.is_object())
+    return ctx.Error("expected a binding {target, component, op[, arg]}, got " + JsonTypeName(j));
   for (const auto& [key, value] : j.items())
     if (key != "target" && key != "component" && key != "op" && key != "arg")
       ctx.Error("unknown key '" + key + "' in a binding");
@@ -88,7 +91,9 @@ void FieldTraits<OpBinding>::Read(OpBinding& out, const Json& j, LoadContext& ct
   if (!type) return ctx.Error("unknown component type '" + out.component + "' in a binding");
   if (!type->FindOp(out.op, out.arg))
     return ctx.Error("component type '" + out.component + "' has no operation '" + out.op + "' taking " +
-                     (out.arg == ArgKind::None ? "no argument" : out.arg == ArgKind::Int ? "an int" : "a string"));
+                     (out.arg == ArgKind::None  ? "no argument"
+                      : out.arg == ArgKind::Int ? "an int"
+                                                : "a string"));
   FieldTraits<Ref<GameObject>>::Read(out.target, j["target"], ctx);
 }
 

@@ -36,7 +36,8 @@ GameObject& CopyObject(World& world, const GameObject& from, Scene& scene, Trans
     copies.push_back({c.get(), &copy, type});
   }
   for (const Transform* child : ft.children())
-    CopyObject(world, child->gameObject(), scene, &to.transform(), child->gameObject().activeSelf(), map, copies);
+    CopyObject(world, child->gameObject(), scene, &to.transform(), child->gameObject().activeSelf(), map,
+               copies);
   return to;
 }
 
@@ -97,10 +98,16 @@ void Destroy(Component* component, double delay) {
   if (component) World::Current().Destroy(*component, delay);
 }
 
-void DontDestroyOnLoad(GameObject& object) { World::Current().DontDestroyOnLoad(object); }
+void DontDestroyOnLoad(GameObject& object) {
+  World::Current().DontDestroyOnLoad(object);
+}
 
-GameObject* FindGameObject(std::string_view nameOrPath) { return World::Current().Find(nameOrPath); }
-GameObject* FindGameObjectWithTag(std::string_view tag) { return World::Current().FindWithTag(tag); }
+GameObject* FindGameObject(std::string_view nameOrPath) {
+  return World::Current().Find(nameOrPath);
+}
+GameObject* FindGameObjectWithTag(std::string_view tag) {
+  return World::Current().FindWithTag(tag);
+}
 std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) {
   return World::Current().FindGameObjectsWithTag(tag);
 }

@@ -16,8 +16,7 @@ class Ref {
   Ref(T* target) : handle_(target ? static_cast<const Object*>(target)->handle() : nullptr) {}
   Ref(T& target) : handle_(static_cast<const Object&>(target).handle()) {}
   template <class U>
-    requires std::derived_from<U, T>
-  Ref(const Ref<U>& other) : handle_(other.handle_) {}
+  requires std::derived_from<U, T> Ref(const Ref<U>& other) : handle_(other.handle_) {}
 
   T* get() const { return handle_ && handle_->target ? static_cast<T*>(handle_->target) : nullptr; }
   T* operator->() const { return get(); }

@@ -118,9 +118,8 @@ class TypeBuilder {
   }
   template <class C>
   TypeBuilder& Op(std::string name, void (C::*fn)(const std::string&)) {
-    type_.ops.push_back({std::move(name), ArgKind::String, [fn](Component& c, int, const std::string& s) {
-                           (static_cast<T&>(c).*fn)(s);
-                         }});
+    type_.ops.push_back({std::move(name), ArgKind::String,
+                         [fn](Component& c, int, const std::string& s) { (static_cast<T&>(c).*fn)(s); }});
     return *this;
   }
   // Fields and operations of a registered base class apply to this type too.
@@ -165,10 +164,10 @@ bool RegisterComponent(const char* name, void (*reflect)(TypeBuilder<T>&)) {
   return true;
 }
 
-#define TRUCK_COMPONENT_NAMED(T, NAME)                                                      \
-  static void TruckReflect_##T(::truck::TypeBuilder<T>& type);                              \
-  [[maybe_unused]] static const bool truckRegistered_##T =                                  \
-      ::truck::RegisterComponent<T>(NAME, &TruckReflect_##T);                               \
+#define TRUCK_COMPONENT_NAMED(T, NAME)                         \
+  static void TruckReflect_##T(::truck::TypeBuilder<T>& type); \
+  [[maybe_unused]] static const bool truckRegistered_##T =     \
+      ::truck::RegisterComponent<T>(NAME, &TruckReflect_##T);  \
   static void TruckReflect_##T([[maybe_unused]] ::truck::TypeBuilder<T>& type)
 #define TRUCK_COMPONENT(T) TRUCK_COMPONENT_NAMED(T, #T)
 
@@ -203,7 +202,9 @@ class RecordBuilder {
 };
 
 template <class S>
-concept Record = requires(RecordBuilder<S>& b) { S::Reflect(b); };
+concept Record = requires(RecordBuilder<S>& b) {
+  S::Reflect(b);
+};
 
 template <Record S>
 const RecordBuilder<S>& RecordFields() {
@@ -216,3 +217,6 @@ const RecordBuilder<S>& RecordFields() {
 }
 
 }  // namespace truck
+
+// The value readers every registration needs; included last because they build on the types above.
+#include "platform/object/FieldTraits.h"

@@ -8,7 +8,9 @@ namespace truck {
 
 Resources* Resources::current_ = nullptr;
 
-Resources& Resources::Current() { return *current_; }
+Resources& Resources::Current() {
+  return *current_;
+}
 
 Resources::Resources(World& world, std::filesystem::path assetRoot)
     : world_(world), root_(std::move(assetRoot)), templates_(&world.CreateScene("<templates>", false)) {

@@ -9,7 +9,9 @@ namespace truck {
 
 SceneManager* SceneManager::current_ = nullptr;
 
-SceneManager& SceneManager::Current() { return *current_; }
+SceneManager& SceneManager::Current() {
+  return *current_;
+}
 
 SceneManager::SceneManager(World& world, Resources& resources) : world_(world), resources_(resources) {
   current_ = this;
@@ -88,9 +90,13 @@ void SceneManager::UnloadScene(const std::string& name) {
   if (Scene* s = world_.FindLoadedScene(name); s && !s->isPersistent()) world_.UnloadScene(*s);
 }
 
-Scene* SceneManager::GetActiveScene() const { return world_.activeScene(); }
+Scene* SceneManager::GetActiveScene() const {
+  return world_.activeScene();
+}
 
-Scene* SceneManager::GetSceneByName(const std::string& name) const { return world_.FindLoadedScene(name); }
+Scene* SceneManager::GetSceneByName(const std::string& name) const {
+  return world_.FindLoadedScene(name);
+}
 
 std::vector<std::string> SceneManager::loadedSceneNames() const {
   std::vector<std::string> out;

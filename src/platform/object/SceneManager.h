@@ -41,7 +41,8 @@ class SceneManager {
   SceneManager(World& world, Resources& resources);
   static SceneManager& Current();
 
-  std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+  std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name,
+                                                 LoadSceneMode mode = LoadSceneMode::Single);
   // Builds and activates at once (start-up, tools, tests). Returns false if the scene failed to load.
   bool LoadSceneNow(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
   void UnloadScene(const std::string& name);

@@ -62,7 +62,9 @@ const glm::mat4& Transform::localToWorld() const {
   return world_;
 }
 
-glm::vec3 Transform::position() const { return glm::vec3(localToWorld()[3]); }
+glm::vec3 Transform::position() const {
+  return glm::vec3(localToWorld()[3]);
+}
 
 glm::quat Transform::rotation() const {
   glm::quat q = localRotation_;

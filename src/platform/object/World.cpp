@@ -21,7 +21,9 @@ bool CanRun(const Component* c) {
 
 World* World::current_ = nullptr;
 
-World& World::Current() { return *current_; }
+World& World::Current() {
+  return *current_;
+}
 
 World::World(SequenceScheduler& scheduler) : scheduler_(scheduler) {
   current_ = this;
@@ -290,7 +292,8 @@ void World::RunStarts() {
     startsRunning_.swap(pendingStarts_);
     for (Component* c : startsRunning_) {
       c->pendingStart_ = false;
-      if (c->started_ || c->destroyRequested() || !c->enabled_ || !c->gameObject().activeInHierarchy_) continue;
+      if (c->started_ || c->destroyRequested() || !c->enabled_ || !c->gameObject().activeInHierarchy_)
+        continue;
       c->started_ = true;
       c->Start();
     }

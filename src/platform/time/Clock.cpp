@@ -4,9 +4,13 @@ namespace truck {
 
 Clock* Clock::current_ = nullptr;
 
-Clock& Clock::Current() { return *current_; }
+Clock& Clock::Current() {
+  return *current_;
+}
 
-Clock::Clock() : start_(std::chrono::steady_clock::now()) { current_ = this; }
+Clock::Clock() : start_(std::chrono::steady_clock::now()) {
+  current_ = this;
+}
 
 Clock::~Clock() {
   if (current_ == this) current_ = nullptr;

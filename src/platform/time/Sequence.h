@@ -64,13 +64,17 @@ class Sequence {
     std::function<bool()> condition;
     std::shared_ptr<SequenceControl> awaited;
 
-    Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
+    Sequence get_return_object() {
+      return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
+    }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
 
-    std::suspend_always await_transform(const WaitForSeconds& w) { return Set(WaitKind::GameSeconds, w.seconds); }
+    std::suspend_always await_transform(const WaitForSeconds& w) {
+      return Set(WaitKind::GameSeconds, w.seconds);
+    }
     std::suspend_always await_transform(const WaitForSecondsRealtime& w) {
       return Set(WaitKind::RealSeconds, w.seconds);
     }

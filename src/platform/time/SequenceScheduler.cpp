@@ -11,7 +11,9 @@ namespace {
 // the rounding of the sum.
 constexpr double kEpsilon = 1e-6;
 
-bool OwnerActive(const Component* owner) { return owner->gameObject().activeInHierarchy(); }
+bool OwnerActive(const Component* owner) {
+  return owner->gameObject().activeInHierarchy();
+}
 }  // namespace
 
 SequenceScheduler::~SequenceScheduler() {
