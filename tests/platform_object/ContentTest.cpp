@@ -54,12 +54,14 @@ TRUCK_COMPONENT(Probe) {
       .Op("Say", &Probe::Say);
 }
 
-// Content in a temporary asset folder.
-class Content : public EngineTest {
+// Content in a temporary asset folder; the folder is a base so it exists before the engine.
+struct ContentDir {
+  TempDir dir_;
+};
+class Content : public ContentDir, public EngineTest {
  public:
   Content() : EngineTest(dir_.path()) { Journal().clear(); }
   void Write(const std::string& rel, const std::string& text) { dir_.Write(rel, text); }
-  TempDir dir_;
 };
 
 constexpr const char* kPrefab = R"({
