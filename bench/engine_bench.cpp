@@ -43,7 +43,9 @@ Sequence EveryFrame(long& rounds) {
   }
 }
 
-Sequence LongWait() { co_await WaitForSeconds{1e9f}; }
+Sequence LongWait() {
+  co_await WaitForSeconds{1e9f};
+}
 
 void BM_ResumeWaitingSequences(benchmark::State& state) {
   auto engine = MakeEngine();

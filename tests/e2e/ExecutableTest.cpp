@@ -35,16 +35,17 @@ TEST_P(E2eBadArguments, ExitNonZeroWithAClearMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, E2eBadArguments,
-    ::testing::Values(BadArgs{"NotANumber", {"--frames", "x"}, "--frames"},
-                      BadArgs{"ZeroFrames", {"--frames", "0"}, "--frames"},
-                      BadArgs{"FramesAndSeconds", {"--frames", "5", "--seconds", "1"}, "excludes"},
-                      BadArgs{"UnknownOption", {"--bogus"}, "--bogus"},
-                      BadArgs{"FrameTimeOutOfRange", {"--dt", "5"}, "--dt"},
-                      BadArgs{"MissingScript", {"--script", "/nonexistent/script.json"}, "does not exist"},
-                      BadArgs{"BrokenScript", {"--script", "@broken.json"}, "not valid JSON"},
-                      BadArgs{"BadScriptEvent", {"--script", "@badevent.json"}, "event 0: unknown key"},
-                      BadArgs{"UnknownScene", {"--scene", "NoSuchScene", "--frames", "1"}, "no scene named 'NoSuchScene'"},
-                      BadArgs{"MissingContent", {"--asset-dir", "/nonexistent", "--frames", "1"}, "no content folder"}),
+    ::testing::Values(
+        BadArgs{"NotANumber", {"--frames", "x"}, "--frames"},
+        BadArgs{"ZeroFrames", {"--frames", "0"}, "--frames"},
+        BadArgs{"FramesAndSeconds", {"--frames", "5", "--seconds", "1"}, "excludes"},
+        BadArgs{"UnknownOption", {"--bogus"}, "--bogus"},
+        BadArgs{"FrameTimeOutOfRange", {"--dt", "5"}, "--dt"},
+        BadArgs{"MissingScript", {"--script", "/nonexistent/script.json"}, "does not exist"},
+        BadArgs{"BrokenScript", {"--script", "@broken.json"}, "not valid JSON"},
+        BadArgs{"BadScriptEvent", {"--script", "@badevent.json"}, "event 0: unknown key"},
+        BadArgs{"UnknownScene", {"--scene", "NoSuchScene", "--frames", "1"}, "no scene named 'NoSuchScene'"},
+        BadArgs{"MissingContent", {"--asset-dir", "/nonexistent", "--frames", "1"}, "no content folder"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(E2eRun, HeadlessRunWritesItsReport) {
@@ -60,7 +61,8 @@ TEST(E2eRun, HeadlessRunWritesItsReport) {
   EXPECT_NEAR(j["gameTime"].get<double>(), 2.0, 1e-9);
   EXPECT_EQ(j["errors"], 0);
   EXPECT_EQ(j["scenes"], nlohmann::json::array({"Launch"}));
-  EXPECT_TRUE(std::filesystem::exists(dir.path() / "data" / "progress.db")) << "the store lives in the data dir";
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "data" / "progress.db"))
+      << "the store lives in the data dir";
 }
 
 }  // namespace

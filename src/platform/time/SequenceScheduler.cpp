@@ -29,13 +29,15 @@ SequenceHandle SequenceScheduler::Start(Component& owner, Sequence sequence) {
     control->done = true;
     return SequenceHandle(control);
   }
-  sequences_.push_back({coroutine, &owner, control, frame});
+  sequences_.push_back({coroutine, &owner, control, frame, WaitKind::NextFrame, 0});
   ++owner.sequenceCount_;
   const std::size_t index = sequences_.size() - 1;
   // A started sequence runs up to its first wait at once, even on an inactive object.
   coroutine.resume();
   Entry& e = sequences_[index];
   e.suspendFrame = frame;
+  e.kind = coroutine.promise().kind;
+  e.remaining = coroutine.promise().remaining;
   if (coroutine.done()) {
     e.control->done = true;
     sequencesDirty_ = true;
@@ -52,26 +54,31 @@ ScheduledCall SequenceScheduler::Schedule(Component& owner, double delay, double
 }
 
 bool SequenceScheduler::Due(Entry& e, double dt, double unscaledDt) {
-  auto& p = e.coroutine.promise();
-  switch (p.kind) {
+  switch (e.kind) {
     case WaitKind::NextFrame:
       return true;
     case WaitKind::GameSeconds:
-      p.remaining -= dt;
-      return p.remaining <= kEpsilon;
+      e.remaining -= dt;
+      return e.remaining <= kEpsilon;
     case WaitKind::RealSeconds:
-      p.remaining -= unscaledDt;
-      return p.remaining <= kEpsilon;
+      e.remaining -= unscaledDt;
+      return e.remaining <= kEpsilon;
     case WaitKind::EndOfFrame:
       return false;
+    default:
+      break;
+  }
+  auto& p = e.coroutine.promise();
+  switch (p.kind) {
     case WaitKind::Until:
       return p.condition();
     case WaitKind::While:
       return !p.condition();
     case WaitKind::Handle:
       return !p.awaited || p.awaited->done || p.awaited->stopped;
+    default:
+      return true;
   }
-  return true;
 }
 
 void SequenceScheduler::ResumePass(std::uint64_t frame, double dt, double unscaledDt) {
@@ -99,6 +106,8 @@ void SequenceScheduler::Resume(std::size_t index, std::uint64_t frame) {
   coroutine.resume();
   Entry& e = sequences_[index];
   e.suspendFrame = frame;
+  e.kind = promise.kind;
+  e.remaining = promise.remaining;
   if (coroutine.done()) {
     e.control->done = true;
     sequencesDirty_ = true;
@@ -110,7 +119,7 @@ void SequenceScheduler::EndOfFramePass(std::uint64_t frame) {
   for (std::size_t i = 0; i < count; ++i) {
     Entry& e = sequences_[i];
     if (!e.coroutine || e.control->stopped) continue;
-    if (e.coroutine.promise().kind != WaitKind::EndOfFrame || !OwnerActive(e.owner)) continue;
+    if (e.kind != WaitKind::EndOfFrame || !OwnerActive(e.owner)) continue;
     Resume(i, frame);
   }
   Sweep();

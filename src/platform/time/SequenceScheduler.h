@@ -43,6 +43,10 @@ class SequenceScheduler {
     Component* owner;
     std::shared_ptr<SequenceControl> control;
     std::uint64_t suspendFrame;
+    // The current wait, copied out of the coroutine frame so that checking a pending wait touches
+    // only this entry.
+    WaitKind kind = WaitKind::NextFrame;
+    double remaining = 0;
   };
   struct Call {
     Component* owner;
