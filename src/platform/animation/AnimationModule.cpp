@@ -1,1 +1,0 @@
-// The animation module of the engine runtime.
