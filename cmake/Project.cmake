@@ -46,6 +46,10 @@ function(truck_test name dir)
   truck_link_whole(${name} ${ARGN})
   target_compile_definitions(${name} PRIVATE TRUCK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              TRUCK_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # Tests read the generated clips.
+  if(TARGET generated_audio)
+    add_dependencies(${name} generated_audio)
+  endif()
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()

@@ -1,1 +1,0 @@
-// The audio module of the engine runtime.
