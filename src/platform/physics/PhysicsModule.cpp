@@ -1,1 +1,0 @@
-// The physics module of the engine runtime.
