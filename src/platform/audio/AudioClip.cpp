@@ -20,20 +20,20 @@ std::shared_ptr<AudioClip> AudioClip::Decode(const std::filesystem::path& file, 
     return nullptr;
   }
   // SDL's reader takes every WAV encoding (PCM, float, ADPCM); it needs no initialised subsystem.
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wav{};
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(file.string().c_str(), &spec, &buffer, &length)) {
+  if (!SDL_LoadWAV(file.string().c_str(), &wav, &buffer, &length)) {
     error = file.string() + ": not a readable WAV file (" + SDL_GetError() + ")";
     return nullptr;
   }
   const std::unique_ptr<Uint8, void (*)(Uint8*)> owned(buffer, [](Uint8* p) { SDL_FreeWAV(p); });
-  if (spec.channels < 1 || spec.channels > 2 || spec.freq <= 0) {
+  if (wav.channels < 1 || wav.channels > 2 || wav.freq <= 0) {
     error = file.string() + ": only mono and stereo clips are supported";
     return nullptr;
   }
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, spec.channels, spec.freq) <
+  if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, wav.channels, wav.freq) <
       0) {
     error = file.string() + ": unsupported sample format (" + SDL_GetError() + ")";
     return nullptr;
@@ -53,12 +53,12 @@ std::shared_ptr<AudioClip> AudioClip::Decode(const std::filesystem::path& file, 
   }
   std::vector<std::int16_t> samples(bytes.size() / 2);
   std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-  samples.resize(samples.size() - samples.size() % static_cast<std::size_t>(spec.channels));
+  samples.resize(samples.size() - samples.size() % static_cast<std::size_t>(wav.channels));
   if (samples.empty()) {
     error = file.string() + ": the clip has no samples";
     return nullptr;
   }
-  return std::make_shared<AudioClip>(file.stem().string(), spec.freq, spec.channels, std::move(samples));
+  return std::make_shared<AudioClip>(file.stem().string(), wav.freq, wav.channels, std::move(samples));
 }
 
 namespace {
