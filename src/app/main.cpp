@@ -1,6 +1,8 @@
 // The truckgame executable: parses the command line, sets up the engine, starts the first scene and runs
 // the frame loop, headless (fixed frame time, scripted input) or in a window.
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -9,7 +11,11 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/input/sdl/SdlInput.h"
 #include "platform/log/Log.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Window.h"
+#include "platform/ui/UiSystem.h"
 
 namespace {
 
@@ -39,6 +45,8 @@ struct Options {
   std::uint64_t seed = 1;
   std::string script;
   std::string report;
+  std::vector<double> screenshotAt;
+  std::string screenshotDir = "screenshots";
 };
 
 bool WriteReport(const std::string& file, truck::Engine& engine, std::uint64_t frames) {
@@ -74,6 +82,11 @@ int main(int argc, char** argv) {
   cli.add_option("--seed", o.seed, "Seed of the random numbers")->capture_default_str();
   cli.add_option("--script", o.script, "Timed input events (JSON)")->check(CLI::ExistingFile);
   cli.add_option("--report", o.report, "Write a JSON summary here at exit");
+  cli.add_option("--screenshot-at", o.screenshotAt, "Windowed: save a PNG of the frame at these seconds")
+      ->delimiter(',')
+      ->check(CLI::Range(0.0, 1e9));
+  cli.add_option("--screenshot-dir", o.screenshotDir, "Folder of the numbered screenshots")
+      ->capture_default_str();
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -96,10 +109,16 @@ int main(int argc, char** argv) {
     truck::log::Info("no display found: running headless");
     o.headless = true;
   }
+  // A window when there is a display; a run that cannot open one goes on headless.
+  std::unique_ptr<truck::Window> window;
   if (!o.headless) {
-    // The window arrives with the renderer; until then every run is headless.
-    truck::log::Info("windowed play is not available in this build: running headless");
-    o.headless = true;
+    truck::WindowSettings settings;
+    settings.title = "Truck Missions";
+    window = truck::Window::Create(settings);
+    if (!window) {
+      truck::log::Info("no window could be opened: running headless");
+      o.headless = true;
+    }
   }
 
   truck::EngineOptions options;
@@ -116,7 +135,21 @@ int main(int argc, char** argv) {
   }
 
   truck::Engine engine(std::move(options));
-  if (script) engine.SetInputSource(std::make_unique<truck::ScriptedInput>(std::move(*script)));
+  // The UI draws after the 3D frame, so it is added after the renderer; headless it still routes
+  // scripted clicks.
+  if (window) engine.AddSystem<truck::RenderSystem>(engine, *window);
+  engine.AddSystem<truck::UiSystem>(engine);
+  if (script)
+    engine.SetInputSource(std::make_unique<truck::ScriptedInput>(std::move(*script)));
+  else if (window)
+    engine.SetInputSource(std::make_unique<truck::SdlInput>());
+  if (window && truck::SdlInput::Current()) {
+    truck::SdlInput::Current()->AddEventListener([&window](const SDL_Event& e) {
+      window->HandleEvent(e);
+      if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat)
+        window->SetFullscreen(!window->fullscreen());
+    });
+  }
   if (!engine.resources().SceneExists(o.scene)) {
     std::cerr << "truckgame: no scene named '" << o.scene << "' in " << engine.resources().root() << "\n";
     return 2;
@@ -128,8 +161,29 @@ int main(int argc, char** argv) {
 
   std::uint64_t limit = UINT64_MAX;
   if (o.frames) limit = *o.frames;
-  if (o.seconds) limit = static_cast<std::uint64_t>(*o.seconds / o.dt + 0.5);
-  const std::uint64_t run = engine.RunFrames(limit);
+  if (o.seconds && !window) limit = static_cast<std::uint64_t>(*o.seconds / o.dt + 0.5);
+  std::uint64_t run = 0;
+  std::sort(o.screenshotAt.begin(), o.screenshotAt.end());
+  std::size_t nextShot = 0;
+  if (window) {
+    // Windowed frames take the real time they took, capped so a stall does not leap the game ahead.
+    auto last = std::chrono::steady_clock::now();
+    // Windowed, --seconds counts real seconds; --frames counts frames.
+    const double until = o.seconds ? *o.seconds : 1e300;
+    while (run < limit && engine.clock().unscaledTime() < until && !engine.quitRequested()) {
+      const auto now = std::chrono::steady_clock::now();
+      const double dt = std::min(std::chrono::duration<double>(now - last).count(), 0.1);
+      last = now;
+      while (nextShot < o.screenshotAt.size() && engine.clock().unscaledTime() >= o.screenshotAt[nextShot]) {
+        engine.GetSystem<truck::RenderSystem>()->SaveScreenshot(o.screenshotDir);
+        ++nextShot;
+      }
+      engine.Frame(dt > 0 ? dt : 1.0 / 60.0);
+      ++run;
+    }
+  } else {
+    run = engine.RunFrames(limit);
+  }
 
   std::cout << "truckgame: " << run << " frames, " << engine.clock().time() << " s of game time, scenes:";
   for (const std::string& s : engine.scenes().loadedSceneNames()) std::cout << " " << s;

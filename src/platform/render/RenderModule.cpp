@@ -1,1 +1,0 @@
-// The render module of the engine runtime.
