@@ -410,6 +410,20 @@ TEST_F(PhysicsTest, RaycastHonoursLayerMasksAndTriggers) {
   EXPECT_THAT(names, ElementsAre("Zone", "Near", "Far"));
 }
 
+TEST_F(PhysicsTest, RaycastMeetsTheFaceOfALargeBoxExactly) {
+  // A city's ground is one big box; a ray far from its centre must still land on its top face.
+  GameObject& g = Make("Ground");
+  g.transform().SetPosition({0, -0.5f, 0});
+  g.AddComponent<BoxCollider>().SetSize({2000, 1, 2000});
+  Frames(1);
+  for (const glm::vec3 at : {glm::vec3(0, 3, 0), glm::vec3(700, 3, -650), glm::vec3(-990, 3, 990)}) {
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(at, {0, -1, 0}, hit, 10));
+    EXPECT_NEAR(hit.distance, 3.0f, 1e-3f) << at.x << "," << at.z;
+    EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f);
+  }
+}
+
 TEST_F(PhysicsTest, RaycastFindsTheChildColliderOfACompoundBody) {
   GameObject& body = Make("Body");
   body.transform().SetPosition({0, 0, 5});

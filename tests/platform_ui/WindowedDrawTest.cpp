@@ -41,6 +41,7 @@ class WindowedUi : public ::testing::Test {
     engine_->world().SetActiveScene(scene);
     if (!window_) return;
     renderer_ = &engine_->AddSystem<RenderSystem>(*engine_, *window_);
+    renderer_->KeepFrames(true);  // read-backs after the swap need the kept copy
     engine_->AddSystem<UiSystem>(*engine_);  // after the renderer: drawn on top
   }
   ~WindowedUi() override {

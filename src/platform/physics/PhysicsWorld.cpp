@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
 #include <cmath>
@@ -761,6 +762,8 @@ bool InMask(const Collider& c, std::uint32_t mask) {
 }
 
 struct RayCallback final : btCollisionWorld::RayResultCallback {
+  // Bullet's default convex ray test can miss a large box's face by a tenth of a unit; GJK is exact.
+  RayCallback() { m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest; }
   std::uint32_t mask = 0;
   bool ignoreTriggers = false;
   bool all = false;

@@ -796,6 +796,7 @@ std::vector<std::uint8_t> ReadFramebuffer(GLuint fbo, glm::ivec2 size) {
 }  // namespace
 
 std::vector<std::uint8_t> RenderSystem::ReadPixels() {
+  keepFrames_ = true;  // whoever reads frames once will read the next ones too
   const Gpu& g = *gpu_;
   if (g.keptValid) return ReadFramebuffer(g.kept.fbo, g.kept.size);
   if (g.frameSize.x <= 0 || g.frameSize.y <= 0) return {};
@@ -830,8 +831,12 @@ int RenderSystem::SaveScreenshot(const std::filesystem::path& dir) {
 
 void RenderSystem::WriteScreenshot() {
   screenshotPending_ = false;
-  const glm::ivec2 size = gpu_->frameSize;
-  const std::vector<std::uint8_t> pixels = ReadPixels();
+  const Gpu& g = *gpu_;
+  const glm::ivec2 size = g.frameSize;
+  if (size.x <= 0 || size.y <= 0) return;
+  // Before the swap, so the back buffer still holds the frame.
+  const std::vector<std::uint8_t> pixels =
+      g.keptValid ? ReadFramebuffer(g.kept.fbo, g.kept.size) : ReadFramebuffer(0, size);
   if (pixels.empty()) return;
   std::error_code ec;
   std::filesystem::create_directories(screenshotDir_, ec);

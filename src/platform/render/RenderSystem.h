@@ -78,12 +78,13 @@ class RenderSystem final : public EngineSystem {
   const QualitySettings& quality() const { return quality_; }
   const RenderStats& stats() const { return stats_; }
 
-  // The frame as RGBA bytes, top row first, frameSize() wide and high (empty before the first frame).
-  // Between Render and EndFrame: the frame drawn so far. After EndFrame: the finished frame (UI
-  // included) if frames are kept, else undefined (the window's buffers have been swapped).
+  // The last finished frame (UI included) as RGBA bytes, top row first, frameSize() wide and high;
+  // empty before the first frame. Called between Render and EndFrame: the frame drawn so far.
+  // The finished frame has to be copied before the swap to stay readable, which costs a full-window
+  // pass, so the renderer only keeps copies once asked: by KeepFrames(true) or by a first ReadPixels
+  // (which itself can only read what the window's buffer still holds). Tests call KeepFrames(true)
+  // before their first frame.
   std::vector<std::uint8_t> ReadPixels();
-  // Keeps a copy of each finished frame for ReadPixels (tests, tools). Off by default: the copy costs a
-  // full-window pass every frame.
   void KeepFrames(bool keep);
   glm::ivec2 frameSize() const;  // the window's drawable size at the last frame
   // Asks for a PNG of the frame being drawn, written at its end as dir/screenshot-NNNN.png with the
