@@ -16,6 +16,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/vehicle/DrivingInput.h"
 
 namespace {
 
@@ -144,6 +145,10 @@ int main(int argc, char** argv) {
   else if (window)
     engine.SetInputSource(std::make_unique<truck::SdlInput>());
   if (window && truck::SdlInput::Current()) {
+    truck::DrivingInput::SetAnalogSource([] {
+      return truck::DrivingInput::Analog{truck::SdlInput::Throttle(), truck::SdlInput::Brake(),
+                                         truck::SdlInput::Steering()};
+    });
     truck::SdlInput::Current()->AddEventListener([&window](const SDL_Event& e) {
       window->HandleEvent(e);
       if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat)

@@ -123,6 +123,10 @@ int DrivingInput::TakeGearToggles() {
 void DrivingInput::Update() {
   // Key edges live for one frame; latch them so a frame without a physics step does not lose them.
   if (keyboardEnabled && Input::Current().GetKeyDown(Key::R)) Gear();
+  if (analogSource_) {
+    const Analog a = analogSource_();
+    SetAnalog(a.throttle, a.brake, a.steer);
+  }
 }
 
 TRUCK_COMPONENT(DrivingInput) {

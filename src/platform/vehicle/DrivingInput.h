@@ -10,6 +10,8 @@
 //
 // Keyboard: W / Up throttle, S / Down and Space brake, A / Left and D / Right steer, R toggles the gear.
 // Keys steer in every mode, so a desktop player can always drive; with no key held the mode decides.
+#include <functional>
+
 #include "platform/object/Component.h"
 
 namespace truck {
@@ -48,6 +50,13 @@ class DrivingInput : public Component {
 
   // ---- analog source (gamepad): throttle and brake 0..1, steer -1..1 (+ right) ----
   void SetAnalog(float throttle, float brake, float steer);
+  // A device every driving input reads once a frame (the executable installs the gamepad's sticks and
+  // triggers); none by default.
+  struct Analog {
+    float throttle = 0, brake = 0, steer = 0;
+  };
+  using AnalogSource = std::function<Analog()>;
+  static void SetAnalogSource(AnalogSource source) { analogSource_ = std::move(source); }
 
   // ---- what the vehicle reads ----
   float throttle() const;  // 0..1
@@ -72,6 +81,7 @@ class DrivingInput : public Component {
 
  private:
   static SteeringMode mode_;
+  static inline AnalogSource analogSource_;
   bool throttleHeld_ = false, brakeHeld_ = false, leftHeld_ = false, rightHeld_ = false;
   float analogThrottle_ = 0, analogBrake_ = 0, analogSteer_ = 0;
   float wheel_ = 0;
