@@ -1,0 +1,28 @@
+#include "menus/ModeSelection.h"
+
+#include "core/ProgressKeys.h"
+#include "menus/MainMenu.h"
+#include "platform/object/Registry.h"
+#include "platform/store/Prefs.h"
+
+namespace truck {
+
+void ModeSelection::SelectMode(int mode) {
+  Prefs::SetInt(keys::Mode, mode);
+  gameObject().SetActive(false);
+  SetShown(vehicleSelectionPanel, true);
+}
+
+void ModeSelection::Back() {
+  gameObject().SetActive(false);
+  SetShown(mainPanel, true);
+}
+
+TRUCK_COMPONENT(ModeSelection) {
+  type.Field("mainPanel", &ModeSelection::mainPanel)
+      .Field("vehicleSelectionPanel", &ModeSelection::vehicleSelectionPanel)
+      .Op("SelectMode", &ModeSelection::SelectMode)
+      .Op("Back", &ModeSelection::Back);
+}
+
+}  // namespace truck

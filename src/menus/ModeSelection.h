@@ -1,0 +1,17 @@
+#pragma once
+// The mode choice: stores the chosen mode and moves on to the truck selection, or back to the main
+// panel. Sits on the mode panel's root, which is the panel it hides.
+#include "platform/object/Component.h"
+
+namespace truck {
+
+class ModeSelection : public Component {
+ public:
+  Ref<GameObject> mainPanel;
+  Ref<GameObject> vehicleSelectionPanel;
+
+  void SelectMode(int mode);
+  void Back();
+};
+
+}  // namespace truck
