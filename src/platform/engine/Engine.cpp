@@ -38,9 +38,9 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), random_(op
 }
 
 Engine::~Engine() {
-  // Objects go before the systems they registered with.
-  scenes_.reset();
+  // Objects go first, while the scene manager and the systems they use in their last hooks still exist.
   world_.reset();
+  scenes_.reset();
   systems_.clear();
   resources_.reset();
   if (current_ == this) current_ = nullptr;

@@ -17,6 +17,10 @@ Resources::Resources(World& world, std::filesystem::path assetRoot)
   current_ = this;
 }
 
+Resources::~Resources() {
+  if (current_ == this) current_ = nullptr;
+}
+
 std::filesystem::path Resources::ScenePath(std::string_view sceneName) const {
   return root_ / "scenes" / (std::string(sceneName) + ".json");
 }

@@ -22,6 +22,7 @@ class GameObject;
 class Resources {
  public:
   Resources(World& world, std::filesystem::path assetRoot);
+  ~Resources();
   static Resources& Current();
 
   const std::filesystem::path& root() const { return root_; }

@@ -17,6 +17,10 @@ SceneManager::SceneManager(World& world, Resources& resources) : world_(world), 
   current_ = this;
 }
 
+SceneManager::~SceneManager() {
+  if (current_ == this) current_ = nullptr;
+}
+
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name, LoadSceneMode mode) {
   auto op = std::make_shared<AsyncOperation>();
   op->name_ = name;

@@ -39,6 +39,7 @@ class AsyncOperation {
 class SceneManager {
  public:
   SceneManager(World& world, Resources& resources);
+  ~SceneManager();
   static SceneManager& Current();
 
   std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name,

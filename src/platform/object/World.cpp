@@ -32,11 +32,12 @@ World::World(SequenceScheduler& scheduler) : scheduler_(scheduler) {
 }
 
 World::~World() {
-  if (current_ == this) current_ = nullptr;
-  // Scenes go in reverse order of loading, templates last; hooks still run for what woke.
+  // Scenes go in reverse order of creation, the persistent scene last; hooks still run for what woke.
   for (auto it = scenes_.rbegin(); it != scenes_.rend(); ++it)
     for (GameObject* root : std::vector<GameObject*>((*it)->roots_)) DestroyNow(*root);
   Compact();
+  // Only now: the OnDestroy hooks above may still look things up.
+  if (current_ == this) current_ = nullptr;
 }
 
 Scene& World::CreateScene(std::string name, bool loaded) {

@@ -1,0 +1,21 @@
+#pragma once
+// A label that always shows the coin balance: refreshed when enabled and on every balance change while
+// enabled.
+#include "platform/object/Component.h"
+#include "platform/ui/Widgets.h"
+
+namespace truck {
+
+class CoinsUpdater : public Component {
+ public:
+  Ref<Text> coinsText;  // may be missing
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void UpdateCoins();
+
+ private:
+  int listener_ = 0;
+};
+
+}  // namespace truck
