@@ -100,5 +100,75 @@ TEST(E2eRun, AgreeingLoadsTheMenuAfterTheLoadingScreenAndLaterLaunchesSkipTheQue
   EXPECT_EQ(ReadReport(report)["scenes"], nlohmann::json::array({"MainMenu"}));
 }
 
+// A player who has answered the consent question and accepted the privacy policy.
+void ReturningPlayer(const std::filesystem::path& data, int levelsUnlocked) {
+  auto store = SqliteKeyValueStore::Open(data / "progress.db");
+  store->SetInt("IsConsentSetted", 1);
+  store->SetInt("PrivacyPolicy", 1);
+  store->SetInt("LevelsUnlocked", levelsUnlocked);
+}
+
+TEST(E2eRun, TheLevelChosenInTheMenuIsTheLevelTheGameplaySceneReadsAndHomeLeadsBack) {
+  TempDir dir;
+  const auto data = dir.path() / "data";
+  ReturningPlayer(data, 3);
+  // Menu at 5 s; play, keep truck 0, choose level 3 (index 2); the loading screen takes 5 s.
+  const auto script = dir.Write("play.json", R"({"events": [
+      {"t": 5.5, "click": "Canvas/MainPanel/Play"},
+      {"t": 6.0, "click": "Canvas/VehicleSelectionPanel/Controls/Select"},
+      {"t": 6.5, "click": "Canvas/LevelSelectionPanel/Grid/Level3"},
+      {"t": 12.5, "click": "Canvas/Home"}]})");
+  const auto report = dir.path() / "report.json";
+  GameRun run = RunGame({"--headless", "--seconds", "12", "--data-dir", data.string(), "--script", script.string(),
+                         "--report", report.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(ReadReport(report)["scenes"], nlohmann::json::array({"GamePlay"}));
+  EXPECT_THAT(run.output, HasSubstr("gameplay: level 2 with truck 0"));
+  {
+    auto store = SqliteKeyValueStore::Open(data / "progress.db");
+    EXPECT_EQ(store->GetInt("CurrentLevel"), 2);
+    EXPECT_EQ(store->GetInt("CurrentVehicle"), 0);
+  }
+  run = RunGame({"--headless", "--seconds", "18.5", "--data-dir", data.string(), "--script", script.string(),
+                 "--report", report.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(ReadReport(report)["scenes"], nlohmann::json::array({"MainMenu"})) << "home leads back to the menu";
+  EXPECT_EQ(ReadReport(report)["errors"], 0);
+}
+
+TEST(E2eRun, FirstLaunchDefaultsAreWrittenOnceAndThePolicyIsAskedUntilAccepted) {
+  TempDir dir;
+  const auto data = dir.path() / "data";
+  {
+    auto store = SqliteKeyValueStore::Open(data / "progress.db");
+    store->SetInt("IsConsentSetted", 1);
+  }
+  const auto report = dir.path() / "report.json";
+  GameRun run = RunGame({"--headless", "--seconds", "6", "--data-dir", data.string(), "--report", report.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  {
+    auto store = SqliteKeyValueStore::Open(data / "progress.db");
+    EXPECT_FLOAT_EQ(store->GetFloat("Sound"), 1.0f);
+    EXPECT_EQ(store->GetInt("Controls"), 0);
+    EXPECT_EQ(store->GetInt("QualityLevel"), 3);
+    EXPECT_FALSE(store->HasKey("PrivacyPolicy"));
+    store->SetInt("Controls", 2);
+    store->SetFloat("Sound", 0.25f);
+  }
+  // The policy panel is up again on the next visit; accepting it is the last time it shows.
+  const auto accept = dir.Write("accept.json", R"({"events": [{"t": 5.5, "click": "Canvas/MainPanel/PolicyPanel/Box/Accept"}]})");
+  run = RunGame({"--headless", "--seconds", "6", "--data-dir", data.string(), "--script", accept.string(), "--report",
+                 report.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(ReadReport(report)["errors"], 0) << "the policy panel was there to accept";
+  run = RunGame({"--headless", "--seconds", "6", "--data-dir", data.string(), "--script", accept.string(), "--report",
+                 report.string()});
+  EXPECT_EQ(ReadReport(report)["errors"], 1) << "no policy panel any more: the scripted click finds nothing";
+  auto store = SqliteKeyValueStore::Open(data / "progress.db");
+  EXPECT_EQ(store->GetInt("Controls"), 2) << "defaults never overwrite the player's values";
+  EXPECT_FLOAT_EQ(store->GetFloat("Sound"), 0.25f);
+  EXPECT_EQ(store->GetInt("PrivacyPolicy"), 1);
+}
+
 }  // namespace
 }  // namespace truck::testing

@@ -410,6 +410,24 @@ TEST_F(PhysicsTest, RaycastHonoursLayerMasksAndTriggers) {
   EXPECT_THAT(names, ElementsAre("Zone", "Near", "Far"));
 }
 
+TEST_F(PhysicsTest, ABodyUnderAMovingBodyKeepsItsOwnMotion) {
+  // A towed trailer is a child of its truck: each must end a step where the simulation put it, whatever
+  // order the bodies are kept in (destroying a body reorders them).
+  GameObject& first = Box("First", {20, 5, 0});
+  GameObject& parent = Box("Parent", {0, 5, 0});
+  GameObject& child = world().CreateGameObject("Child", nullptr, &parent.transform());
+  child.transform().SetLocalPosition({3, 0, 0});
+  child.AddComponent<BoxCollider>();
+  child.AddComponent<Rigidbody>();
+  Frames(1);
+  Destroy(&first);
+  Seconds(0.5);
+  EXPECT_NEAR(child.transform().position().y, parent.transform().position().y, 1e-4f)
+      << "both fall freely side by side";
+  EXPECT_NEAR(child.transform().position().x - parent.transform().position().x, 3.0f, 1e-4f);
+  EXPECT_LT(parent.transform().position().y, 4.0f) << "they did fall";
+}
+
 TEST_F(PhysicsTest, RaycastMeetsTheFaceOfALargeBoxExactly) {
   // A city's ground is one big box; a ray far from its centre must still land on its top face.
   GameObject& g = Make("Ground");

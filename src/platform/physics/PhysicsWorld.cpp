@@ -575,8 +575,18 @@ void PhysicsWorld::PreStepSync() {
 }
 
 void PhysicsWorld::WriteBack() {
+  // Parents first: a body written after one of its descendants would carry that descendant along a
+  // second time (a trailer that is a child of its truck), and its moved pose would read as a teleport.
+  writeOrder_.clear();
   for (Rigidbody* rb : bodies_) {
     if (rb->isKinematic_ || !rb->body_->isActive()) continue;
+    int depth = 0;
+    for (const Transform* t = rb->transform().parent(); t; t = t->parent()) ++depth;
+    writeOrder_.emplace_back(depth, rb);
+  }
+  std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [depth, rb] : writeOrder_) {
     const btTransform& pose = rb->body_->getWorldTransform();
     const glm::quat rot = ToGlm(pose.getRotation());
     Transform& t = rb->transform();

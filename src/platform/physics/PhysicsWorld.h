@@ -120,6 +120,7 @@ class PhysicsWorld final : public EngineSystem {
   void SyncOwnObject(Collider& c);
   void PreStepSync();
   void WriteBack();
+  std::vector<std::pair<int, Rigidbody*>> writeOrder_;  // reused each step
   void CollectPairs();
   void DeliverEvents();
   void Deliver(Pair& e, bool toA, bool toB);
