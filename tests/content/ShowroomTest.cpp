@@ -18,7 +18,8 @@ struct Row {
   float race, brake, handling, orbit;
 };
 
-// The rows of the roster table in docs/trucks.md: | # | Prefab | Wheels | ... | Price | Race | Brake | Handling | Orbit |
+// The rows of the roster table in docs/trucks.md: | # | Prefab | Wheels | ... | Price | Race | Brake |
+// Handling | Orbit |
 std::vector<Row> RosterTable() {
   std::ifstream in(SourceDir() / "docs" / "trucks.md");
   std::vector<Row> rows;
@@ -28,8 +29,8 @@ std::vector<Row> RosterTable() {
     std::stringstream ss(line.substr(1));
     for (std::string cell; std::getline(ss, cell, '|');) cells.push_back(cell);
     if (cells.size() < 14) continue;
-    rows.push_back({std::string(cells[1].substr(1, cells[1].size() - 2)), std::stoi(cells[9]), std::stof(cells[10]),
-                    std::stof(cells[11]), std::stof(cells[12]), std::stof(cells[13])});
+    rows.push_back({std::string(cells[1].substr(1, cells[1].size() - 2)), std::stoi(cells[9]),
+                    std::stof(cells[10]), std::stof(cells[11]), std::stof(cells[12]), std::stof(cells[13])});
   }
   return rows;
 }

@@ -119,8 +119,8 @@ TEST(E2eRun, TheLevelChosenInTheMenuIsTheLevelTheGameplaySceneReadsAndHomeLeadsB
       {"t": 6.5, "click": "Canvas/LevelSelectionPanel/Grid/Level3"},
       {"t": 12.5, "click": "Canvas/Home"}]})");
   const auto report = dir.path() / "report.json";
-  GameRun run = RunGame({"--headless", "--seconds", "12", "--data-dir", data.string(), "--script", script.string(),
-                         "--report", report.string()});
+  GameRun run = RunGame({"--headless", "--seconds", "12", "--data-dir", data.string(), "--script",
+                         script.string(), "--report", report.string()});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(ReadReport(report)["scenes"], nlohmann::json::array({"GamePlay"}));
   EXPECT_THAT(run.output, HasSubstr("gameplay: level 2 with truck 0"));
@@ -132,7 +132,8 @@ TEST(E2eRun, TheLevelChosenInTheMenuIsTheLevelTheGameplaySceneReadsAndHomeLeadsB
   run = RunGame({"--headless", "--seconds", "18.5", "--data-dir", data.string(), "--script", script.string(),
                  "--report", report.string()});
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_EQ(ReadReport(report)["scenes"], nlohmann::json::array({"MainMenu"})) << "home leads back to the menu";
+  EXPECT_EQ(ReadReport(report)["scenes"], nlohmann::json::array({"MainMenu"}))
+      << "home leads back to the menu";
   EXPECT_EQ(ReadReport(report)["errors"], 0);
 }
 
@@ -144,7 +145,8 @@ TEST(E2eRun, FirstLaunchDefaultsAreWrittenOnceAndThePolicyIsAskedUntilAccepted) 
     store->SetInt("IsConsentSetted", 1);
   }
   const auto report = dir.path() / "report.json";
-  GameRun run = RunGame({"--headless", "--seconds", "6", "--data-dir", data.string(), "--report", report.string()});
+  GameRun run =
+      RunGame({"--headless", "--seconds", "6", "--data-dir", data.string(), "--report", report.string()});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   {
     auto store = SqliteKeyValueStore::Open(data / "progress.db");
@@ -156,13 +158,14 @@ TEST(E2eRun, FirstLaunchDefaultsAreWrittenOnceAndThePolicyIsAskedUntilAccepted) 
     store->SetFloat("Sound", 0.25f);
   }
   // The policy panel is up again on the next visit; accepting it is the last time it shows.
-  const auto accept = dir.Write("accept.json", R"({"events": [{"t": 5.5, "click": "Canvas/MainPanel/PolicyPanel/Box/Accept"}]})");
-  run = RunGame({"--headless", "--seconds", "6", "--data-dir", data.string(), "--script", accept.string(), "--report",
-                 report.string()});
+  const auto accept = dir.Write(
+      "accept.json", R"({"events": [{"t": 5.5, "click": "Canvas/MainPanel/PolicyPanel/Box/Accept"}]})");
+  run = RunGame({"--headless", "--seconds", "6", "--data-dir", data.string(), "--script", accept.string(),
+                 "--report", report.string()});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(ReadReport(report)["errors"], 0) << "the policy panel was there to accept";
-  run = RunGame({"--headless", "--seconds", "6", "--data-dir", data.string(), "--script", accept.string(), "--report",
-                 report.string()});
+  run = RunGame({"--headless", "--seconds", "6", "--data-dir", data.string(), "--script", accept.string(),
+                 "--report", report.string()});
   EXPECT_EQ(ReadReport(report)["errors"], 1) << "no policy panel any more: the scripted click finds nothing";
   auto store = SqliteKeyValueStore::Open(data / "progress.db");
   EXPECT_EQ(store->GetInt("Controls"), 2) << "defaults never overwrite the player's values";
