@@ -17,20 +17,6 @@ void FieldTraits<AnimatorUpdateMode>::Read(AnimatorUpdateMode& out, const Json& 
 
 namespace {
 
-const char* KindName(AnimParameterType t) {
-  switch (t) {
-    case AnimParameterType::Bool:
-      return "bool";
-    case AnimParameterType::Int:
-      return "int";
-    case AnimParameterType::Float:
-      return "float";
-    case AnimParameterType::Trigger:
-      return "trigger";
-  }
-  return "?";
-}
-
 // The key pair around t and the fraction between them.
 template <class F>
 void Sample(const std::vector<AnimKey>& keys, float t, F&& use) {

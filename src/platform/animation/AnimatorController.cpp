@@ -96,8 +96,6 @@ int AnimatorController::FindParameter(std::string_view name) const {
   return -1;
 }
 
-namespace {
-
 const char* KindName(AnimParameterType t) {
   switch (t) {
     case AnimParameterType::Bool:
@@ -111,6 +109,8 @@ const char* KindName(AnimParameterType t) {
   }
   return "?";
 }
+
+namespace {
 
 AnimParameterType ImpliedKind(ConditionMode m) {
   switch (m) {

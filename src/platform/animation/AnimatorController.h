@@ -34,6 +34,8 @@
 namespace truck {
 
 enum class AnimParameterType { Bool, Int, Float, Trigger };
+// "bool", "int", "float" or "trigger", for messages.
+const char* KindName(AnimParameterType t);
 enum class TrackProperty { Position, Rotation, Scale };
 // "true"/"false" test a bool; "trigger" a set trigger (consumed when the transition is taken);
 // the comparisons test an int or float against the threshold.
