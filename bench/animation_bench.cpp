@@ -1,6 +1,8 @@
 // Cost of the animation facilities per frame: animators evaluating tracks, path movers, and IK.
 #include <benchmark/benchmark.h>
 
+#include "BenchEngine.h"
+
 #include "platform/animation/Animator.h"
 #include "platform/animation/PathMover.h"
 #include "platform/engine/Engine.h"
@@ -8,16 +10,6 @@
 
 namespace truck {
 namespace {
-
-std::unique_ptr<Engine> MakeEngine() {
-  log::SetConsoleEnabled(false);
-  EngineOptions options;
-  options.assetRoot = std::filesystem::temp_directory_path();
-  auto engine = std::make_unique<Engine>(std::move(options));
-  Scene& scene = engine->world().CreateScene("Bench", true);
-  engine->world().SetActiveScene(scene);
-  return engine;
-}
 
 std::shared_ptr<const AnimatorController> ThreeTrackController() {
   std::vector<std::string> errors;
@@ -31,7 +23,7 @@ std::shared_ptr<const AnimatorController> ThreeTrackController() {
 }
 
 void BM_AnimatorsFrame(benchmark::State& state) {
-  auto engine = MakeEngine();
+  auto engine = bench::MakeHeadlessEngine();
   auto controller = ThreeTrackController();
   World& w = engine->world();
   for (int i = 0; i < state.range(0); ++i) {
@@ -46,7 +38,7 @@ void BM_AnimatorsFrame(benchmark::State& state) {
 BENCHMARK(BM_AnimatorsFrame)->Arg(1)->Arg(100)->Arg(1000);
 
 void BM_EmptyFrame(benchmark::State& state) {
-  auto engine = MakeEngine();
+  auto engine = bench::MakeHeadlessEngine();
   World& w = engine->world();
   for (int i = 0; i < state.range(0); ++i) {
     GameObject& crane = w.CreateGameObject("Crane");
@@ -58,7 +50,7 @@ void BM_EmptyFrame(benchmark::State& state) {
 BENCHMARK(BM_EmptyFrame)->Arg(1000);
 
 void BM_PathMoversFrame(benchmark::State& state) {
-  auto engine = MakeEngine();
+  auto engine = bench::MakeHeadlessEngine();
   World& w = engine->world();
   for (int i = 0; i < state.range(0); ++i) {
     PathMover& m = w.CreateGameObject("Car").AddComponent<PathMover>();
@@ -73,7 +65,7 @@ void BM_PathMoversFrame(benchmark::State& state) {
 BENCHMARK(BM_PathMoversFrame)->Arg(100)->Arg(1000);
 
 void BM_TwoBoneIK(benchmark::State& state) {
-  auto engine = MakeEngine();
+  auto engine = bench::MakeHeadlessEngine();
   World& w = engine->world();
   Transform& upper = w.CreateGameObject("Upper").transform();
   Transform& fore = w.CreateGameObject("Fore", nullptr, &upper).transform();

@@ -2,6 +2,8 @@
 // sequences, each measured per frame.
 #include <benchmark/benchmark.h>
 
+#include "BenchEngine.h"
+
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 
@@ -17,18 +19,8 @@ class Counter : public Component {
 
 class Idle : public Component {};
 
-std::unique_ptr<Engine> MakeEngine() {
-  log::SetConsoleEnabled(false);
-  EngineOptions options;
-  options.headless = true;
-  auto engine = std::make_unique<Engine>(std::move(options));
-  Scene& scene = engine->world().CreateScene("Bench", true);
-  engine->world().SetActiveScene(scene);
-  return engine;
-}
-
 void BM_FrameWithUpdatingComponents(benchmark::State& state) {
-  auto engine = MakeEngine();
+  auto engine = bench::MakeHeadlessEngine();
   for (int i = 0; i < state.range(0); ++i) engine->world().CreateGameObject("C").AddComponent<Counter>();
   engine->Frame();
   for (auto _ : state) engine->Frame();
@@ -48,7 +40,7 @@ Sequence LongWait() {
 }
 
 void BM_ResumeWaitingSequences(benchmark::State& state) {
-  auto engine = MakeEngine();
+  auto engine = bench::MakeHeadlessEngine();
   long rounds = 0;
   for (int i = 0; i < state.range(0); ++i)
     engine->world().CreateGameObject("S").AddComponent<Idle>().StartSequence(EveryFrame(rounds));
@@ -61,7 +53,7 @@ BENCHMARK(BM_ResumeWaitingSequences)->Arg(0)->Arg(10000)->Unit(benchmark::kMicro
 
 // Sequences whose wait is not over cost a check each frame, not a resume.
 void BM_PendingTimedWaits(benchmark::State& state) {
-  auto engine = MakeEngine();
+  auto engine = bench::MakeHeadlessEngine();
   for (int i = 0; i < state.range(0); ++i)
     engine->world().CreateGameObject("S").AddComponent<Idle>().StartSequence(LongWait());
   engine->Frame();

@@ -3,6 +3,8 @@
 // computed from its parents').
 #include <benchmark/benchmark.h>
 
+#include "BenchEngine.h"
+
 #include <filesystem>
 #include <memory>
 
@@ -15,15 +17,6 @@
 namespace {
 
 using namespace truck;
-
-std::unique_ptr<Engine> MakeEngine() {
-  EngineOptions options;
-  options.assetRoot = std::filesystem::temp_directory_path();
-  auto engine = std::make_unique<Engine>(std::move(options));
-  Scene& scene = engine->world().CreateScene("Bench", true);
-  engine->world().SetActiveScene(scene);
-  return engine;
-}
 
 GameObject& Child(World& w, GameObject& parent, const std::string& name, glm::vec2 pos, glm::vec2 size) {
   GameObject& o = w.CreateGameObject(name, nullptr, &parent.transform());
@@ -54,7 +47,7 @@ void BuildMenu(World& w, int buttons) {
 
 void BM_UiFrameRouting(benchmark::State& state) {
   log::SetConsoleEnabled(false);
-  auto engine = MakeEngine();
+  auto engine = bench::MakeHeadlessEngine();
   engine->System<UiSystem>();
   BuildMenu(engine->world(), static_cast<int>(state.range(0)));
   engine->Frame();
@@ -70,7 +63,7 @@ BENCHMARK(BM_UiFrameRouting)->Arg(0)->Arg(10)->Arg(100)->Arg(1000);
 
 void BM_UiHandlerAt(benchmark::State& state) {
   log::SetConsoleEnabled(false);
-  auto engine = MakeEngine();
+  auto engine = bench::MakeHeadlessEngine();
   UiSystem& ui = engine->System<UiSystem>();
   BuildMenu(engine->world(), static_cast<int>(state.range(0)));
   engine->Frame();
@@ -81,7 +74,7 @@ BENCHMARK(BM_UiHandlerAt)->Arg(10)->Arg(100)->Arg(1000);
 
 void BM_UiComputeRectDepth(benchmark::State& state) {
   log::SetConsoleEnabled(false);
-  auto engine = MakeEngine();
+  auto engine = bench::MakeHeadlessEngine();
   World& w = engine->world();
   GameObject& canvas = w.CreateGameObject("Canvas");
   canvas.AddComponent<Canvas>();
