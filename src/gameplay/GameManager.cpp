@@ -1,0 +1,270 @@
+// Mission set-up, the mission clock, the distance sampler and the HUD messages.
+#include "gameplay/GameManager.h"
+
+#include <fmt/format.h>
+#include <cmath>
+
+#include "core/AchievementFlags.h"
+#include "core/Data_Container.h"
+#include "core/DatabaseManager.h"
+#include "core/ProgressKeys.h"
+#include "core/SoundManager.h"
+#include "core/StaticObjects.h"
+#include "gameplay/CameraFly.h"
+#include "gameplay/LevelInfo.h"
+#include "menus/SceneLoader.h"
+#include "platform/app/Application.h"
+#include "platform/engine/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/log/Log.h"
+#include "platform/object/Instantiate.h"
+#include "platform/object/Resources.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/store/Prefs.h"
+#include "platform/time/Clock.h"
+#include "platform/ui/Widgets.h"
+#include "platform/vehicle/ChaseCamera.h"
+#include "platform/vehicle/DrivingInput.h"
+#include "world/M_CarController.h"
+
+namespace truck {
+
+using namespace mission;
+
+namespace {
+
+// Chase-camera overrides of the levels whose streets need a higher or farther view.
+struct CameraOverride {
+  std::int32_t level;
+  float height;
+  float distance;  // < 0: the vehicle's own
+};
+constexpr CameraOverride kCameraOverrides[] = {
+    {2, 7.38f, -1}, {11, 7.38f, -1}, {16, 8.0f, 20.0f}, {20, 6.66f, -1}, {24, 8.0f, -1},
+};
+
+}  // namespace
+
+GameManager* GameManager::Instance() {
+  if (!cached_) cached_ = FindObjectOfType<GameManager>();
+  return cached_.get();
+}
+
+void GameManager::Awake() {
+  SetShown(rain, false);
+  Prefs::SetInt(keys::Tutorial, 1);
+  if (chaseCamera) chaseCamera->gameObject().SetActive(true);
+  Engine::Current().app().SetKeepScreenOn(true);
+  instance = this;
+  // A rewarded video watched during the mission pays the offer chosen on the result screen.
+  Data_Container::SetMissionRewardHandler([] {
+    if (GameManager* gm = instance.get()) gm->RewardUser();
+  });
+  Time::SetTimeScale(1);
+  currentLevel = Prefs::GetInt(keys::CurrentLevel);
+  currentVehicle = Prefs::GetInt(keys::CurrentVehicle);
+  startCoins = CoinBalance();
+
+  const std::string levelName = At(levelsString, currentLevel);
+  GameObject* level = levelName.empty() ? nullptr : SpawnTemplate(*this, "Levels/" + levelName);
+  levelInfo = level ? level->GetComponent<LevelInfo>() : nullptr;
+  if (!levelInfo) {
+    // A level the build has no template for would leave the scene without a mission.
+    log::Error("No level template \"Levels/{}\" for level index {}; back to the main menu", levelName,
+               currentLevel);
+    LeaveTo("MainMenu");
+    return;
+  }
+
+  const std::string environment = "City_" + std::to_string(levelInfo->EnvNo);
+  if (!Resources::Current().SceneExists(environment)) {
+    log::Error("No environment scene \"{}\" for level index {}; back to the main menu", environment,
+               currentLevel);
+    LeaveTo("MainMenu");
+    return;
+  }
+  if (SceneLoaderObj) {
+    SceneLoaderObj->sceneName_s = environment;
+    SceneLoaderObj->gameObject().SetActive(true);
+    SceneLoaderObj->LoadScene(environment, LoadSceneMode::Additive);
+  }
+  if (chaseCamera) chaseCamera->SetFollowing(false);
+}
+
+void GameManager::OnDestroy() {
+  // Playing time counts from the spawn; a scene left before it played nothing.
+  if (spawned_) CalculateGameTime();
+  if (instance.get() == this) {
+    instance.Reset();
+    Data_Container::SetMissionRewardHandler(nullptr);
+  }
+}
+
+void GameManager::EviormentLoadd() {
+  if (IsEnviormentLoaded) ObjectsToInstanciate();
+}
+
+void GameManager::ObjectsToInstanciate() {
+  if (!levelInfo) return;
+  LevelInfo& level = *levelInfo;
+
+  std::string truckPath;
+  if (level.startingVehicleType == VehicleType::Forlifter)
+    truckPath = "Trucks/Forklifter";
+  else if (level.startingVehicleType == VehicleType::Truck)
+    truckPath = "Trucks/" + At(trucksString, currentVehicle);
+  if (!truckPath.empty() && level.startPos) {
+    vehicleObj = SpawnTemplate(*this, truckPath, &*level.startPos);
+    if (!vehicleObj) log::Error("No vehicle template \"{}\" for level index {}", truckPath, currentLevel);
+  }
+
+  if (chaseCamera) {
+    for (const CameraOverride& o : kCameraOverrides)
+      if (o.level == currentLevel)
+        chaseCamera->SetHeightAndDistance(o.height, o.distance < 0 ? chaseCamera->distance : o.distance);
+  }
+
+  if (vehicleObj) {
+    carController = vehicleObj->GetComponent<M_CarController>();
+    if (chaseCamera) chaseCamera->SetTarget(&vehicleObj->transform());
+  }
+
+  spawned_ = true;
+  timeLeft = level.levelTime;
+  timerHandle = StartSequence(MissionClock());
+  if (LevelNo) LevelNo->text = "LEVEL: " + std::to_string(currentLevel + 1);
+  startTime = static_cast<std::int32_t>(Time::time());
+  SetShown(gameplayPanel, false);
+  if (parkingFillBar) parkingFillBar->fillAmount = 0;
+  SendGameAnalyticsEvent(static_cast<int>(GameProgressionStatus::Start));
+
+  checkpointRenderers_.clear();
+  for (const auto& r : checkPointMat)
+    if (r) checkpointRenderers_.push_back(r);
+  for (const auto& point : level.checkPoints)
+    if (point)
+      for (MeshRenderer* r : point->GetComponentsInChildren<MeshRenderer>(true))
+        checkpointRenderers_.push_back(r);
+
+  if (vehicleObj) oldPos = vehicleObj->transform().position();
+  StartSequence(DistanceSampler());
+  if (level.startingreverse) StartSequence(SetReverseGear());
+  StartSequence(StartCameraAnim());
+}
+
+void GameManager::closeTutorial() {
+  SetShown(startPanel, false);
+  SetShown(ControlsPanel, true);
+}
+
+void GameManager::Controls() {
+  SetShown(ControlsPanel, false);
+  SetShown(objectivePanel, true);
+  if (chaseCamera) chaseCamera->SetFollowing(true);
+  if (levelInfo && levelInfo->showMsgAtStart) ShowMessagePanel(levelInfo->startingMsg);
+}
+
+void GameManager::StartGame() {
+  if (SoundManager* sound = SoundManager::instance.get()) sound->PlayOneShotClip(sound->EngineStart);
+  SetShown(objectivePanel, false);
+  SetShown(gameplayPanel, true);
+}
+
+void GameManager::Steering() {
+  DrivingInput::SetSteeringMode(SteeringMode::Wheel);
+}
+void GameManager::Arrows() {
+  DrivingInput::SetSteeringMode(SteeringMode::Buttons);
+}
+void GameManager::TiltSetting() {
+  DrivingInput::SetSteeringMode(SteeringMode::Tilt);
+}
+
+Sequence GameManager::SetReverseGear() {
+  co_await StaticObjects::waitOneSecond;
+  if (gear) gear->Click({});
+}
+
+Sequence GameManager::StartCameraAnim() {
+  const bool hasSegment = levelInfo && !levelInfo->cameraAnimPositions.empty();
+  if (hasSegment && chaseCamera) {
+    if (const Ref<Transform>& start = levelInfo->cameraAnimPositions.front().startPos; start)
+      chaseCamera->transform().SetPositionAndRotation(start->position(), start->rotation());
+  }
+  co_await StaticObjects::waitOneSecond;
+  co_await StaticObjects::waitOneSecond;
+  if (hasSegment && cameraFly) {
+    cameraFly->SetEnabled(true);
+  } else {
+    // Without a fly-by segment nothing would ever lead on to the objective panel.
+    StartSequence(OnCameraAnimEnd());
+  }
+}
+
+Sequence GameManager::OnCameraAnimEnd() {
+  co_await StaticObjects::waitOneSecond;
+  co_await StaticObjects::waitOneSecond;
+  SetShown(objectivePanel, true);
+  if (chaseCamera) chaseCamera->SetFollowing(true);
+  if (levelInfo && levelInfo->showMsgAtStart) ShowMessagePanel(levelInfo->startingMsg);
+}
+
+// ---- clock, distance, messages ----
+
+std::string GameManager::FormatClock(std::int32_t seconds) {
+  return fmt::format("{}{}{:02}", seconds / 60, StaticObjects::colonText, seconds % 60);
+}
+
+Sequence GameManager::MissionClock() {
+  co_await nextFrame;
+  if (timerText) timerText->text = FormatClock(timeLeft);
+  co_await StaticObjects::waitOneSecond;
+  while (timeLeft > 0) {
+    if (timerText) timerText->text = FormatClock(timeLeft);
+    co_await StaticObjects::waitOneSecond;
+    --timeLeft;
+  }
+  if (!isGameOver) MissionFail(static_cast<int>(MissionFailReason::TimeUp));
+}
+
+Sequence GameManager::DistanceSampler() {
+  while (!isGameOver) {
+    co_await StaticObjects::waitTenSeconds;
+    if (!vehicleObj) continue;
+    const glm::vec3 now = vehicleObj->transform().position();
+    AddDistanceTravelled(glm::distance(now, oldPos));
+    oldPos = now;
+  }
+}
+
+void GameManager::CalculateGameTime() {
+  const int played = static_cast<int>(Time::time()) - startTime;
+  const int total = Prefs::GetInt(keys::GameTime) + played;
+  Prefs::SetInt(keys::GameTime, total);
+  if (total >= 600) OfferAchievement(1);
+  if (total >= 1200) OfferAchievement(3);
+}
+
+void GameManager::ShowMessagePanel(const std::string& str) {
+  SetShown(messagePanel, true);
+  if (messagetext) messagetext->text = str;
+  StartSequence(HideMessageAfter());
+}
+
+Sequence GameManager::HideMessageAfter() {
+  co_await WaitForSeconds{3};
+  SetShown(messagePanel, false);
+}
+
+void GameManager::Update() {
+  if (Input::Current().GetKeyDown(Key::Tab)) Time::SetTimeScale(5 - Time::timeScale());
+  ScrollCheckpoints();
+}
+
+void GameManager::ScrollCheckpoints() {
+  checkPointOffset.y += 0.5f * Time::deltaTime();
+  for (const auto& r : checkpointRenderers_)
+    if (r) r->textureOffset = checkPointOffset;
+}
+
+}  // namespace truck

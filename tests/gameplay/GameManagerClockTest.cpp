@@ -1,0 +1,169 @@
+#include <gmock/gmock.h>
+
+#include "GameManagerFixture.h"
+#include "platform/input/Input.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace truck::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+TEST(GameManagerClockFormat, MinutesThenTwoDigitSeconds) {
+  const std::pair<int, const char*> cases[] = {{125, "2 : 05"}, {0, "0 : 00"},  {59, "0 : 59"},
+                                               {60, "1 : 00"},  {61, "1 : 01"}, {600, "10 : 00"}};
+  for (const auto& [seconds, text] : cases) EXPECT_EQ(GameManager::FormatClock(seconds), text) << seconds;
+}
+
+TEST_F(GameManagerTest, TheClockHoldsItsFirstValueTwoSecondsAndFailsOneSecondAfterTheLast) {
+  struct Sample {
+    double at;  // seconds after the spawn
+    const char* clock;
+    bool over;
+  };
+  struct Case {
+    int level, levelTime;
+    std::vector<Sample> samples;
+  };
+  const Case cases[] = {
+      {3,
+       125,
+       {{0.1, "2 : 05", false},
+        {1.9, "2 : 05", false},
+        {2.1, "2 : 04", false},
+        {3.1, "2 : 03", false},
+        {125.9, "0 : 01", false},
+        {126.1, "0 : 01", true}}},
+      {4, 0, {{0.1, "0 : 00", false}, {0.9, "0 : 00", false}, {1.1, "0 : 00", true}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.levelTime);
+    WriteLevel(c.level, {.levelTime = c.levelTime});
+    const std::size_t before = Progressions().size();
+    Begin(c.level);
+    for (const Sample& s : c.samples) {
+      RunUntil(s.at);
+      EXPECT_EQ(TextAt(gm()->timerText), s.clock) << "at " << s.at;
+      EXPECT_EQ(gm()->isGameOver, s.over) << "at " << s.at;
+    }
+    RunFor(1.1);
+    EXPECT_EQ(TextAt(gm()->failReasonText), "Time's Up");
+    EXPECT_TRUE(Shown(gm()->missionFailPanel));
+    const auto events = Progressions();
+    EXPECT_THAT(
+        std::vector<std::string>(events.begin() + static_cast<long>(before), events.end()),
+        ElementsAre("Start:LevelNo" + std::to_string(c.level), "Fail:LevelNo" + std::to_string(c.level)));
+  }
+}
+
+TEST_F(GameManagerTest, ATimeUpAfterTheMissionIsOverChangesNothing) {
+  WriteLevel(3, {.levelTime = 3});
+  GameManager& gm = Begin(3);
+  gm.MissionComplete();
+  RunUntil(10);
+  EXPECT_EQ(TextAt(gm.failReasonText), "");
+  EXPECT_FALSE(Shown(gm.missionFailPanel));
+  EXPECT_TRUE(Shown(gm.missionCompletePanel));
+  EXPECT_THAT(Progressions(), ElementsAre("Start:LevelNo3", "Complete:LevelNo3"));
+}
+
+TEST_F(GameManagerTest, PauseFreezesTheClockTheSamplerAndTheMessageTimer) {
+  GameManager& gm = Begin(3);
+  RunUntil(5);
+  gm.ShowMessagePanel("Turn left");
+  const std::string clock = TextAt(gm.timerText);
+  const glm::vec2 offset = gm.checkPointOffset;
+  gm.Pause();
+  Frames(600);  // ten seconds of real frames at time scale 0
+  EXPECT_EQ(TextAt(gm.timerText), clock);
+  EXPECT_TRUE(Shown(gm.messagePanel));
+  EXPECT_EQ(gm.checkPointOffset, offset);
+  EXPECT_EQ(Prefs::GetFloat("DistanceTravelled"), 0.0f);
+  gm.Resume();
+  RunFor(3.1);
+  EXPECT_FALSE(Shown(gm.messagePanel));
+  EXPECT_NEAR(gm.checkPointOffset.y - offset.y, 0.5f * 3.1f, 0.05f) << "0.5 texture units per second";
+}
+
+TEST_F(GameManagerTest, TheSamplerAddsTheChordEveryTenSeconds) {
+  GameManager& gm = Begin(3);
+  RunUntil(4);
+  gm.vehicleObj->transform().SetPosition(gm.oldPos + glm::vec3(30, 0, 40));
+  RunUntil(9.9);
+  EXPECT_EQ(Prefs::GetFloat("DistanceTravelled"), 0.0f);
+  RunUntil(10.1);
+  EXPECT_NEAR(Prefs::GetFloat("DistanceTravelled"), 50.0f, 0.01f);
+  RunUntil(20.1);
+  EXPECT_NEAR(Prefs::GetFloat("DistanceTravelled"), 50.0f, 0.01f) << "standing still adds nothing";
+}
+
+TEST_F(GameManagerTest, TwoMessagesTwoSecondsApartAreEachHiddenThreeSecondsAfterThemselves) {
+  GameManager& gm = Begin(3);
+  gm.ShowMessagePanel("first");
+  RunFor(2);
+  gm.ShowMessagePanel("second");
+  EXPECT_EQ(TextAt(gm.messagetext), "second");
+  RunFor(0.9);
+  EXPECT_TRUE(Shown(gm.messagePanel));
+  RunFor(0.2);
+  EXPECT_FALSE(Shown(gm.messagePanel)) << "the first message's timer hides the second";
+  gm.messagePanel->SetActive(true);
+  RunFor(2);
+  EXPECT_FALSE(Shown(gm.messagePanel));
+}
+
+TEST_F(GameManagerTest, PlayingTimeAddsUpAndRaisesTheTimeAchievementsUnlessClaimed) {
+  struct Case {
+    int storedTime;
+    int claimed1, claimed3;
+    int available1, available3;
+  };
+  const Case cases[] = {
+      {590, 0, 0, 1, 0}, {590, 1, 0, 0, 0}, {1190, 1, 0, 0, 1}, {1190, 1, 1, 0, 0}, {100, 0, 0, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.storedTime);
+    Prefs::SetInt("GameTime", c.storedTime);
+    Prefs::SetInt("Achievement1Claimed", c.claimed1);
+    Prefs::SetInt("Achievement3Claimed", c.claimed3);
+    Prefs::DeleteKey("Achievement1Available");
+    Prefs::DeleteKey("Achievement3Available");
+    GameManager& gm = Begin(3);
+    RunUntil(12);
+    gm.MissionComplete();
+    EXPECT_EQ(Prefs::GetInt("GameTime"), c.storedTime + 12);
+    EXPECT_EQ(Prefs::GetInt("Achievement1Available"), c.available1);
+    EXPECT_EQ(Prefs::GetInt("Achievement3Available"), c.available3);
+    RunUntil(20);
+    // Leaving adds the whole time since the spawn again.
+    ASSERT_TRUE(engine().scenes().LoadSceneNow("MainMenu"));
+    EXPECT_EQ(Prefs::GetInt("GameTime"), c.storedTime + 12 + 20);
+  }
+}
+
+// Holds Tab down while `held` is set.
+class TabKey final : public InputSource {
+ public:
+  explicit TabKey(const bool& held) : held_(held) {}
+  void Poll(Input& input, double, std::uint64_t) override { input.SetKey(Key::Tab, held_); }
+
+ private:
+  const bool& held_;
+};
+
+TEST_F(GameManagerTest, TabSwitchesBetweenNormalAndFourTimesSpeed) {
+  bool tabHeld = false;
+  engine().SetInputSource(std::make_unique<TabKey>(tabHeld));
+  Begin(3);
+  const std::pair<float, float> cases[] = {{1, 4}, {4, 1}, {0, 5}};
+  for (const auto& [before, after] : cases) {
+    Time::SetTimeScale(before);
+    tabHeld = true;
+    Frames(3);
+    tabHeld = false;
+    Frames(1);
+    EXPECT_EQ(Time::timeScale(), after) << before;
+  }
+}
+
+}  // namespace
+}  // namespace truck::testing

@@ -1,0 +1,160 @@
+#include <gmock/gmock.h>
+
+#include "GameManagerFixture.h"
+#include "gameplay/LevelInfo.h"
+#include "platform/vehicle/ChaseCamera.h"
+#include "platform/vehicle/DrivingInput.h"
+
+namespace truck::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+TEST_F(GameManagerTest, TheChosenTruckSpawnsAtTheStartWithTheLevelOnTheHudAndTheClockRunning) {
+  GameManager& gm = Begin(0, 1);
+  ASSERT_TRUE(gm.vehicleObj);
+  EXPECT_EQ(gm.vehicleObj->name(), "T1");
+  EXPECT_EQ(gm.vehicleObj->transform().position(), glm::vec3(4, 1, 7));
+  EXPECT_EQ(TextAt(gm.LevelNo), "LEVEL: 1");
+  EXPECT_EQ(Prefs::GetInt("Tutorial"), 1);
+  EXPECT_FALSE(Shown(gm.gameplayPanel));
+  EXPECT_EQ(gm.parkingFillBar->fillAmount, 0.0f);
+  EXPECT_TRUE(gm.IsEnviormentLoaded);
+  EXPECT_EQ(gm.chaseCamera->target.get(), &gm.vehicleObj->transform());
+  EXPECT_FALSE(gm.chaseCamera->following()) << "the fly-by owns the camera first";
+  EXPECT_THAT(Progressions(), ElementsAre("Start:LevelNo0"));
+  EXPECT_TRUE(engine().app().keepScreenOn());
+}
+
+TEST_F(GameManagerTest, SomeLevelsRaiseOrPullBackTheChaseCamera) {
+  struct Case {
+    int level;
+    float height, distance;
+  };
+  // The fixture's camera has height 3 and distance 8 of its own.
+  const Case cases[] = {{16, 8, 20}, {15, 3, 8}, {11, 7.38f, 8}, {20, 6.66f, 8}, {24, 8, 8}, {0, 3, 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    GameManager& gm = Begin(c.level);
+    EXPECT_FLOAT_EQ(gm.chaseCamera->height, c.height);
+    EXPECT_FLOAT_EQ(gm.chaseCamera->distance, c.distance);
+  }
+}
+
+TEST_F(GameManagerTest, AForkliftLevelSpawnsTheForkliftWhateverTruckWasChosen) {
+  WriteLevel(4, {.startingVehicleType = 1});
+  WriteLevel(5, {.startingVehicleType = 7});
+  EXPECT_EQ(Begin(4, 1).vehicleObj->name(), "Forklifter");
+  GameManager& other = Begin(5, 1);
+  EXPECT_FALSE(other.vehicleObj) << "an unknown vehicle kind spawns nothing";
+}
+
+TEST_F(GameManagerTest, ALevelWithoutItsTemplateOrEnvironmentLogsItsNameAndReturnsToTheMainMenu) {
+  nlohmann::json level = nlohmann::json::parse(LevelJson("L9", {}));
+  level["components"][0]["EnvNo"] = 7;
+  dir.Write("prefabs/Levels/L9.json", level.dump());
+  const std::pair<int, const char*> cases[] = {{2, "Levels/Missing"}, {9, "City_7"}};
+  for (const auto& [index, missing] : cases) {
+    SCOPED_TRACE(missing);
+    LogCapture log;
+    Prefs::SetInt("CurrentLevel", index);
+    Prefs::SetInt("GameTime", 0);
+    ASSERT_TRUE(engine().scenes().LoadSceneNow("GamePlay"));
+    Frames(120);
+    EXPECT_TRUE(log.ContainsError(missing));
+    EXPECT_EQ(engine().scenes().loadedSceneNames(), std::vector<std::string>{"MainMenu"});
+    EXPECT_EQ(Prefs::GetInt("GameTime"), 0) << "nothing was played";
+  }
+}
+
+TEST_F(GameManagerTest, OnlyAReverseStartOperatesTheGearButtonOnceASecondAfterTheSpawn) {
+  WriteLevel(6, {.startingreverse = true});
+  for (const int level : {6, 7}) {
+    SCOPED_TRACE(level);
+    GameManager& gm = Begin(level);
+    auto* gearInput = gm.gear->GetComponent<DrivingInput>();
+    RunUntil(0.9);
+    EXPECT_EQ(gearInput->TakeGearToggles(), 0);
+    RunUntil(5);
+    EXPECT_EQ(gearInput->TakeGearToggles(), level == 6 ? 1 : 0);
+  }
+}
+
+TEST_F(GameManagerTest, TheOpeningLeadsToTheObjectiveAndThePanelsToTheDrivingHud) {
+  WriteLevel(3, {.showMsgAtStart = true, .startingMsg = "Park the truck"});
+  GameManager& gm = Begin(3);
+  RunUntil(3.9);
+  EXPECT_FALSE(Shown(gm.objectivePanel));
+  RunUntil(4.1);
+  EXPECT_TRUE(Shown(gm.objectivePanel));
+  EXPECT_TRUE(gm.chaseCamera->following());
+  EXPECT_TRUE(Shown(gm.messagePanel));
+  EXPECT_EQ(TextAt(gm.messagetext), "Park the truck");
+  gm.StartGame();
+  EXPECT_FALSE(Shown(gm.objectivePanel));
+  EXPECT_TRUE(Shown(gm.gameplayPanel));
+
+  const std::pair<void (GameManager::*)(), SteeringMode> modes[] = {
+      {&GameManager::Steering, SteeringMode::Wheel},
+      {&GameManager::TiltSetting, SteeringMode::Tilt},
+      {&GameManager::Arrows, SteeringMode::Buttons}};
+  for (const auto& [op, mode] : modes) {
+    (gm.*op)();
+    EXPECT_EQ(DrivingInput::steeringMode(), mode);
+  }
+}
+
+TEST_F(GameManagerTest, TheFlyByStartsAtItsFirstSegmentAndEndsOnTheObjectivePanel) {
+  WriteLevel(8, {.flyBy = true});
+  GameManager& gm = Begin(8);
+  Transform& camera = gm.chaseCamera->transform();
+  EXPECT_EQ(camera.position(), glm::vec3(0, 20, -30));
+  RunUntil(1.9);
+  EXPECT_FALSE(gm.cameraFly->enabled()) << "two seconds before it flies";
+  RunUntil(2.1);
+  EXPECT_TRUE(gm.cameraFly->enabled());
+  RunUntil(4.7);
+  EXPECT_NEAR(glm::distance(camera.position(), glm::vec3(0, 20, -5)), 0.0f, 0.01f);
+  RunUntil(6.3);
+  EXPECT_FALSE(Shown(gm.objectivePanel));
+  RunUntil(6.7);
+  EXPECT_TRUE(Shown(gm.objectivePanel));
+  EXPECT_TRUE(gm.chaseCamera->following());
+}
+
+TEST_F(GameManagerTest, CouplingCarriesTruckAndCameraOnTheRigForFiveSecondsAndEndsTheFirstLevel) {
+  struct Case {
+    int level;
+    bool completes;
+  };
+  for (const Case c : {Case{0, true}, Case{3, false}}) {
+    SCOPED_TRACE(c.level);
+    WriteLevel(c.level, {.couplingRig = true});
+    GameManager& gm = Begin(c.level, 1);
+    ASSERT_TRUE(gm.carController);
+    RunUntil(7);
+    gm.gameplayPanel->SetActive(true);
+    gm.AttachTrailer();
+    Frames(2);
+    Transform& truck = gm.vehicleObj->transform();
+    Transform& camera = gm.chaseCamera->transform();
+    EXPECT_FALSE(Shown(gm.gameplayPanel));
+    EXPECT_EQ(truck.parent()->gameObject().name(), "TruckMount");
+    EXPECT_EQ(camera.parent()->gameObject().name(), "CameraMount");
+    EXPECT_EQ(truck.position(), glm::vec3(10, 1, 10));
+    EXPECT_FALSE(gm.chaseCamera->following());
+    RunFor(4.8);
+    EXPECT_EQ(truck.parent()->gameObject().name(), "TruckMount");
+    RunFor(0.4);
+    EXPECT_EQ(truck.parent(), nullptr);
+    EXPECT_EQ(camera.parent(), nullptr);
+    EXPECT_EQ(gm.chaseCamera->following(), !c.completes) << "a completion takes the camera again";
+    EXPECT_TRUE(Shown(gm.gameplayPanel));
+    EXPECT_EQ(gm.vehicleObj->GetComponent<Rigidbody>()->constraints(), kFreezeNone);
+    EXPECT_EQ(gm.isGameOver, c.completes);
+    EXPECT_EQ(Shown(gm.carController->trailer), !c.completes) << "other levels go on with the trailer";
+  }
+}
+
+}  // namespace
+}  // namespace truck::testing
