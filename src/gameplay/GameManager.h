@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 #include <string>
 #include <vector>
+#include "core/Shown.h"
 
 // The types of its references, so a caller can use what it reads from the controller.
 #include "gameplay/CameraFly.h"
@@ -174,8 +175,6 @@ class GameManager : public Component {
 
 // Small helpers of the controller's own files.
 namespace mission {
-// Shows or hides an object that may be missing from the scene.
-void SetShown(const Ref<GameObject>& object, bool shown);
 // The entry at index, or "" when the index is outside the list.
 std::string At(const std::vector<std::string>& list, std::int32_t index);
 // A copy of the template at resource path in the owner's own scene, at the pose of `at` when given;
@@ -185,7 +184,8 @@ GameObject* SpawnTemplate(const Component& owner, const std::string& resourcePat
 std::int32_t CoinBalance();
 void SetCoinBalance(std::int32_t coins);
 void AddDistanceTravelled(float distance);
-void PlayClick();
+// The transform of the vehicle the mission spawned, or none before it exists.
+Ref<Transform> SpawnedVehicle();
 }  // namespace mission
 
 // Lives in every city environment scene: tells the controller that the environment is ready.

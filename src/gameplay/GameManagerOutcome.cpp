@@ -192,14 +192,14 @@ void GameManager::Pause() {
   SetShown(gameplayPanel, false);
   if (Rigidbody* body = BodyOf(vehicleObj)) velocity = body->velocity();
   SetShown(vehicleObj, false);
-  PlayClick();
+  PlayClickSound();
 }
 
 void GameManager::Resume() {
   Time::SetTimeScale(1);
   SetShown(pausePanel, false);
   SetShown(gameplayPanel, true);
-  PlayClick();
+  PlayClickSound();
   // Once the cut scene of these levels has begun, it owns the truck.
   if (CutSceneHoldsVehicle(currentLevel) && Entered) return;
   SetShown(vehicleObj, true);
@@ -209,13 +209,13 @@ void GameManager::Resume() {
 void GameManager::Home() {
   Time::SetTimeScale(1);
   LeaveTo("MainMenu");
-  PlayClick();
+  PlayClickSound();
 }
 
 void GameManager::Restart() {
   Time::SetTimeScale(1);
   LeaveTo("GamePlay");
-  PlayClick();
+  PlayClickSound();
 }
 
 void GameManager::Next() {
@@ -231,7 +231,7 @@ void GameManager::Next() {
   } else {
     LeaveTo("MainMenu");
   }
-  PlayClick();
+  PlayClickSound();
 }
 
 void GameManager::ResetCar() {

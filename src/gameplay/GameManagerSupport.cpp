@@ -11,10 +11,6 @@
 
 namespace truck::mission {
 
-void SetShown(const Ref<GameObject>& object, bool shown) {
-  if (object) object->SetActive(shown);
-}
-
 std::string At(const std::vector<std::string>& list, std::int32_t index) {
   if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return {};
   return list[static_cast<std::size_t>(index)];
@@ -51,8 +47,10 @@ void AddDistanceTravelled(float distance) {
     Prefs::SetFloat(keys::DistanceTravelled, Prefs::GetFloat(keys::DistanceTravelled) + distance);
 }
 
-void PlayClick() {
-  if (SoundManager* sound = SoundManager::instance.get()) sound->PlayClick();
+Ref<Transform> SpawnedVehicle() {
+  GameManager* gm = GameManager::instance.get();
+  if (gm && gm->vehicleObj) return Ref<Transform>(&gm->vehicleObj->transform());
+  return {};
 }
 
 }  // namespace truck::mission

@@ -21,7 +21,7 @@ void MountAt(Transform& object, Transform& mount) {
 }  // namespace
 
 void GameManager::AttachTrailer() {
-  PlayClick();
+  PlayClickSound();
   // The button stays up: it goes when the truck leaves the connector zone.
   StartSequence(CouplingSequence());
 }

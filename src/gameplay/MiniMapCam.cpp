@@ -5,24 +5,14 @@
 
 namespace truck {
 
-namespace {
-
-Ref<Transform> SpawnedVehicle() {
-  GameManager* gm = GameManager::instance.get();
-  if (gm && gm->vehicleObj) return Ref<Transform>(&gm->vehicleObj->transform());
-  return {};
-}
-
-}  // namespace
-
 void MiniMapCam::Start() {
   m_Transform = &transform();
-  if (Ref<Transform> vehicle = SpawnedVehicle()) player = vehicle;
+  if (Ref<Transform> vehicle = mission::SpawnedVehicle()) player = vehicle;
 }
 
 void MiniMapCam::LateUpdate() {
   // The truck spawns only once the city has loaded, which may be after this camera started.
-  if (!player) player = SpawnedVehicle();
+  if (!player) player = mission::SpawnedVehicle();
   if (!player || !m_Transform) return;
   pos = player->position() + glm::vec3(0, kHeight, 0);
   m_Transform->SetPosition(pos);

@@ -6,23 +6,13 @@
 
 namespace truck {
 
-namespace {
-
-Ref<Transform> SpawnedVehicle() {
-  GameManager* gm = GameManager::instance.get();
-  if (gm && gm->vehicleObj) return Ref<Transform>(&gm->vehicleObj->transform());
-  return {};
-}
-
-}  // namespace
-
 void SlowMoCamera::Start() {
-  if (Ref<Transform> vehicle = SpawnedVehicle()) target = vehicle;
+  if (Ref<Transform> vehicle = mission::SpawnedVehicle()) target = vehicle;
 }
 
 void SlowMoCamera::Update() {
   // The truck spawns only once the city has loaded, which may be after this camera started.
-  if (!target) target = SpawnedVehicle();
+  if (!target) target = mission::SpawnedVehicle();
   if (!target) return;
   const glm::vec3 centre = target->position();
   transform().RotateAround(centre, {0, 1, 0}, speed * Time::deltaTime());

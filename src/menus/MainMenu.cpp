@@ -10,14 +10,6 @@
 
 namespace truck {
 
-void SetShown(const Ref<GameObject>& object, bool shown) {
-  if (object) object->SetActive(shown);
-}
-
-void PlayClickSound() {
-  if (SoundManager::instance) SoundManager::instance->PlayClick();
-}
-
 namespace {
 
 Application& App() {

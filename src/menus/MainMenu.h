@@ -3,6 +3,7 @@
 // privacy policy, quit), the privacy-policy question and the quit confirmation, and the settings a
 // first launch starts from. Lives on the main panel's root; the panels of other prefabs (settings,
 // daily reward, truck selection, loading) are wired in by the menu scene.
+#include "core/Shown.h"
 #include "platform/object/Component.h"
 #include "platform/ui/Widgets.h"
 
@@ -51,10 +52,5 @@ class MenuPanel : public Component {
   void Show();
   void Hide();
 };
-
-// Shows or hides an object the scene may have left unset.
-void SetShown(const Ref<GameObject>& object, bool shown);
-// The click of the menu buttons, when the app's sound player is there.
-void PlayClickSound();
 
 }  // namespace truck

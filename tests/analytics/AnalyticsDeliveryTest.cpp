@@ -17,6 +17,7 @@
 #include "platform/net/Signature.h"
 #include "platform/sdk/AnalyticsService.h"
 #include "support/EngineFixture.h"
+#include "support/LoopbackPort.h"
 
 namespace truck::testing {
 namespace {
@@ -67,7 +68,7 @@ class Collector {
     });
     if (bindLate) {
       bindLate_ = true;
-      port_ = FreePort();
+      port_ = ClosedLoopbackPort();
     } else {
       port_ = server_.bind_to_any_port("127.0.0.1");
     }
@@ -104,19 +105,6 @@ class Collector {
   void Hold(bool held) { held_ = held; }
 
  private:
-  // A loopback port nothing listens on: bound without listening, then closed.
-  static int FreePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-  }
-
   httplib::Server server_;
   int port_ = 0;
   bool bindLate_ = false;

@@ -12,6 +12,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/Signature.h"
 #include "support/EngineFixture.h"
+#include "support/LoopbackPort.h"
 
 namespace truck::testing {
 namespace {
@@ -54,19 +55,6 @@ class LoopbackServer {
   std::atomic<bool> release_{false};
   std::thread thread_;
 };
-
-// A loopback port nothing listens on: bound without listening, then closed.
-int ClosedPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
 
 // The server outlives the engine, so the client's kept-alive connections close first.
 struct WithServer {
@@ -122,7 +110,7 @@ TEST_F(Http, AnswersErrorsAndLimitsArriveAsResponses) {
       {"a refused connection",
        [](const LoopbackServer&) {
          HttpRequest r;
-         r.url = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/text";
+         r.url = "http://127.0.0.1:" + std::to_string(ClosedLoopbackPort()) + "/text";
          return r;
        },
        0, "", "onnect"},
