@@ -1,5 +1,7 @@
 #include "gameplay/CameraRotate2.h"
 
+#include "menus/CameraRotate.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,12 +12,6 @@
 namespace truck {
 
 namespace {
-
-// Pointer motion as a mouse axis reads it: a tenth of the pixel motion, upwards positive.
-glm::vec2 PointerAxes() {
-  const glm::vec2 d = Input::Current().pointerDelta();
-  return {d.x * 0.1f, -d.y * 0.1f};
-}
 
 // Normalised interpolation along the shorter arc, t clamped to 0..1.
 glm::quat LerpRotation(const glm::quat& from, glm::quat to, float t) {
@@ -36,9 +32,7 @@ constexpr glm::vec3 kForward{0, 0, 1};
 }  // namespace
 
 float CameraRotate2::ClampAngle(float angle, float min, float max) {
-  if (angle < -360.0f) angle += 360.0f;
-  if (angle > 360.0f) angle -= 360.0f;
-  return std::clamp(angle, min, max);
+  return CameraRotate::ClampAngle(angle, min, max);
 }
 
 void CameraRotate2::OnEnable() {
@@ -67,7 +61,7 @@ void CameraRotate2::LateUpdate() {
   if (!targetObject) return;  // the target went with its scene
   const Input& input = Input::Current();
   Transform& cam = transform();
-  const glm::vec2 motion = PointerAxes();
+  const glm::vec2 motion = input.pointerAxes();
 
   if (input.GetPointerButton(2) && input.GetKey(Key::LeftAlt) && input.GetKey(Key::LeftCtrl)) {
     desiredDistance -= motion.y * kStep * static_cast<float>(zoomSpeed) * 0.125f * std::abs(desiredDistance);

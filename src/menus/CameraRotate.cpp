@@ -55,8 +55,8 @@ void CameraRotate::LateUpdate() {
   const float yLo = static_cast<float>(yMinLimit), yHi = static_cast<float>(yMaxLimit);
   if (isDragging) {
     // Screen y grows downwards; a drag upwards is positive vertical movement.
-    const glm::vec2 delta = Input::Current().pointerDelta();
-    const float horizontal = delta.x * kAxisPerPixel, vertical = -delta.y * kAxisPerPixel;
+    const glm::vec2 axes = Input::Current().pointerAxes();
+    const float horizontal = axes.x, vertical = axes.y;
     xDeg = ClampAngle(xDeg + horizontal * xSpeed * 0.02f, -360, 360);
     yDeg = ClampAngle(yDeg - vertical * ySpeed * 0.02f, yLo, yHi);
     desiredRotation = OrbitRotation(yDeg, xDeg);

@@ -36,9 +36,8 @@ class CameraRotate : public Component {
   static inline Ref<CameraRotate> instance;
   bool isDragging = false;
 
-  // Pointer movement, in pixels, is read as a tenth of an axis unit per pixel, so a drag across a
-  // 1280-pixel screen turns the orbit by about 512 degrees at the default speed.
-  static constexpr float kAxisPerPixel = 0.1f;
+  // A drag reads the pointer as a mouse axis (Input::pointerAxes), so a drag across a 1280-pixel screen
+  // turns the orbit by about 512 degrees at the default speed.
 
   void Awake() override;
   void OnEnable() override;

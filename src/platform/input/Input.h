@@ -100,6 +100,11 @@ class Input {
 
   const glm::vec2& pointerPosition() const { return pointer_; }
   const glm::vec2& pointerDelta() const { return pointerDelta_; }
+  // This frame's pointer motion as a mouse axis reads it: a tenth of the pixel motion, upwards positive.
+  static constexpr float kAxisPerPixel = 0.1f;
+  glm::vec2 pointerAxes() const {
+    return {pointerDelta_.x * kAxisPerPixel, -pointerDelta_.y * kAxisPerPixel};
+  }
   bool GetPointerButton(int b) const { return Valid(b) && buttons_[b]; }
   bool GetPointerButtonDown(int b) const { return Valid(b) && buttonsDown_[b]; }
   bool GetPointerButtonUp(int b) const { return Valid(b) && buttonsUp_[b]; }

@@ -835,20 +835,27 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
   }
 };
 
-}  // namespace
-
-bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit,
-                           float maxDistance, std::uint32_t layerMask, QueryTriggers triggers) {
+// Casts along the ray, its length capped; false (nothing cast) for a zero direction or length.
+bool CastRay(btCollisionWorld& world, RayCallback& cb, const glm::vec3& origin, const glm::vec3& direction,
+             float maxDistance, std::uint32_t layerMask, QueryTriggers triggers) {
   const float len2 = glm::dot(direction, direction);
   if (len2 < 1e-12f || !(maxDistance > 0)) return false;
-  RayCallback cb;
   cb.mask = layerMask;
   cb.ignoreTriggers = triggers == QueryTriggers::Ignore;
   cb.length = std::min(maxDistance, kMaxRayLength);
   cb.from = ToBt(origin);
   cb.to = ToBt(origin + direction / std::sqrt(len2) * cb.length);
-  world_->rayTest(cb.from, cb.to, cb);
-  if (!cb.best.collider) return false;
+  world.rayTest(cb.from, cb.to, cb);
+  return true;
+}
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit,
+                           float maxDistance, std::uint32_t layerMask, QueryTriggers triggers) {
+  RayCallback cb;
+  if (!CastRay(*world_, cb, origin, direction, maxDistance, layerMask, triggers) || !cb.best.collider)
+    return false;
   hit = cb.best;
   return true;
 }
@@ -857,17 +864,10 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const 
                                                  float maxDistance, std::uint32_t layerMask,
                                                  QueryTriggers triggers) {
   std::vector<RaycastHit> hits;
-  const float len2 = glm::dot(direction, direction);
-  if (len2 < 1e-12f || !(maxDistance > 0)) return hits;
   RayCallback cb;
   cb.all = true;
   cb.hits = &hits;
-  cb.mask = layerMask;
-  cb.ignoreTriggers = triggers == QueryTriggers::Ignore;
-  cb.length = std::min(maxDistance, kMaxRayLength);
-  cb.from = ToBt(origin);
-  cb.to = ToBt(origin + direction / std::sqrt(len2) * cb.length);
-  world_->rayTest(cb.from, cb.to, cb);
+  if (!CastRay(*world_, cb, origin, direction, maxDistance, layerMask, triggers)) return hits;
   std::sort(hits.begin(), hits.end(), [](const RaycastHit& x, const RaycastHit& y) {
     if (x.distance != y.distance) return x.distance < y.distance;
     return x.collider->instanceId() < y.collider->instanceId();
