@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "gameplay/Autoplay.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/input/sdl/SdlInput.h"
@@ -48,6 +49,8 @@ struct Options {
   std::string report;
   std::vector<double> screenshotAt;
   std::string screenshotDir = "screenshots";
+  std::optional<std::int32_t> autoplay;
+  std::string autoplayRoute;
 };
 
 bool WriteReport(const std::string& file, truck::Engine& engine, std::uint64_t frames) {
@@ -88,6 +91,12 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0.0, 1e9));
   cli.add_option("--screenshot-dir", o.screenshotDir, "Folder of the numbered screenshots")
       ->capture_default_str();
+  auto* autoplay =
+      cli.add_option("--autoplay", o.autoplay, "Play this level (1-30) by itself, print the outcome and quit")
+          ->check(CLI::Range(1, 30));
+  cli.add_option("--autoplay-route", o.autoplayRoute, "With --autoplay: drive this route file instead")
+      ->check(CLI::ExistingFile)
+      ->needs(autoplay);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -161,6 +170,10 @@ int main(int argc, char** argv) {
   }
   if (!engine.scenes().LoadSceneNow(o.scene)) {
     std::cerr << "truckgame: the scene '" << o.scene << "' failed to load (see the log)\n";
+    return 1;
+  }
+  if (o.autoplay && !truck::Autoplay::Install(*o.autoplay - 1, o.autoplayRoute)) {
+    std::cerr << "truckgame: the autoplay driver could not be made (see the log)\n";
     return 1;
   }
 

@@ -25,6 +25,7 @@
 #include "platform/ui/Widgets.h"
 #include "platform/vehicle/ChaseCamera.h"
 #include "platform/vehicle/DrivingInput.h"
+#include "platform/vehicle/VehicleController.h"
 #include "world/M_CarController.h"
 
 namespace truck {
@@ -127,6 +128,10 @@ void GameManager::ObjectsToInstanciate() {
   if (vehicleObj) {
     carController = vehicleObj->GetComponent<M_CarController>();
     if (chaseCamera) chaseCamera->SetTarget(&vehicleObj->transform());
+    // The driving HUD's input drives the truck: its buttons, the keys and a pad all land there.
+    auto* hudInput = gameplayPanel ? gameplayPanel->GetComponent<DrivingInput>() : nullptr;
+    if (auto* vehicle = vehicleObj->GetComponent<VehicleController>(); vehicle && hudInput)
+      vehicle->input = hudInput;
   }
 
   spawned_ = true;

@@ -49,11 +49,6 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgs{"MissingContent", {"--asset-dir", "/nonexistent", "--frames", "1"}, "no content folder"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-nlohmann::json ReadReport(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  return nlohmann::json::parse(in);
-}
-
 TEST(E2eRun, FirstLaunchWaitsForTheConsentAnswerWithTimeStopped) {
   TempDir dir;
   const auto report = dir.path() / "report.json";
@@ -100,41 +95,36 @@ TEST(E2eRun, AgreeingLoadsTheMenuAfterTheLoadingScreenAndLaterLaunchesSkipTheQue
   EXPECT_EQ(ReadReport(report)["scenes"], nlohmann::json::array({"MainMenu"}));
 }
 
-// A player who has answered the consent question and accepted the privacy policy.
-void ReturningPlayer(const std::filesystem::path& data, int levelsUnlocked) {
-  auto store = SqliteKeyValueStore::Open(data / "progress.db");
-  store->SetInt("IsConsentSetted", 1);
-  store->SetInt("PrivacyPolicy", 1);
-  store->SetInt("LevelsUnlocked", levelsUnlocked);
-}
-
-TEST(E2eRun, TheLevelChosenInTheMenuIsTheLevelTheGameplaySceneReadsAndHomeLeadsBack) {
+TEST(E2eRun, TheLevelChosenInTheMenuIsTheMissionPlayedAndHomeFromThePauseMenuLeadsBack) {
   TempDir dir;
   const auto data = dir.path() / "data";
   ReturningPlayer(data, 3);
-  // Menu at 5 s; play, keep truck 0, choose level 3 (index 2); the loading screen takes 5 s.
+  // Menu at 5 s; play, keep truck 0, choose level 2 (index 1); the loading screen takes 5 s, the
+  // opening fly-by about 7 s more; then start, pause and go home (5 s of loading again).
   const auto script = dir.Write("play.json", R"({"events": [
       {"t": 5.5, "click": "Canvas/MainPanel/Play"},
       {"t": 6.0, "click": "Canvas/VehicleSelectionPanel/Controls/Select"},
-      {"t": 6.5, "click": "Canvas/LevelSelectionPanel/Grid/Level3"},
-      {"t": 12.5, "click": "Canvas/Home"}]})");
+      {"t": 6.5, "click": "Canvas/LevelSelectionPanel/Grid/Level2"},
+      {"t": 21.0, "click": "Canvas/Objective/Start"},
+      {"t": 22.0, "click": "Canvas/Hud/Pause"},
+      {"t": 23.0, "click": "Canvas/Pause/Home"}]})");
   const auto report = dir.path() / "report.json";
-  GameRun run = RunGame({"--headless", "--seconds", "12", "--data-dir", data.string(), "--script",
+  GameRun run = RunGame({"--headless", "--seconds", "20", "--data-dir", data.string(), "--script",
                          script.string(), "--report", report.string()});
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_EQ(ReadReport(report)["scenes"], nlohmann::json::array({"GamePlay"}));
-  EXPECT_THAT(run.output, HasSubstr("gameplay: level 2 with truck 0"));
+  EXPECT_EQ(ReadReport(report)["scenes"], nlohmann::json::array({"GamePlay", "City_1"}));
+  EXPECT_EQ(ReadReport(report)["errors"], 0) << run.output;
   {
     auto store = SqliteKeyValueStore::Open(data / "progress.db");
-    EXPECT_EQ(store->GetInt("CurrentLevel"), 2);
+    EXPECT_EQ(store->GetInt("CurrentLevel"), 1);
     EXPECT_EQ(store->GetInt("CurrentVehicle"), 0);
   }
-  run = RunGame({"--headless", "--seconds", "18.5", "--data-dir", data.string(), "--script", script.string(),
+  run = RunGame({"--headless", "--seconds", "29", "--data-dir", data.string(), "--script", script.string(),
                  "--report", report.string()});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(ReadReport(report)["scenes"], nlohmann::json::array({"MainMenu"}))
       << "home leads back to the menu";
-  EXPECT_EQ(ReadReport(report)["errors"], 0);
+  EXPECT_EQ(ReadReport(report)["errors"], 0) << run.output;
 }
 
 TEST(E2eRun, FirstLaunchDefaultsAreWrittenOnceAndThePolicyIsAskedUntilAccepted) {

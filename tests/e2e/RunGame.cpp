@@ -6,6 +6,9 @@
 
 #include <array>
 #include <cstdio>
+#include <fstream>
+
+#include "platform/store/SqliteKeyValueStore.h"
 
 extern char** environ;
 
@@ -40,6 +43,18 @@ GameRun RunGame(const std::vector<std::string>& args) {
   waitpid(pid, &status, 0);
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return run;
+}
+
+nlohmann::json ReadReport(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  return nlohmann::json::parse(in, nullptr, false);
+}
+
+void ReturningPlayer(const std::filesystem::path& data, int levelsUnlocked) {
+  auto store = SqliteKeyValueStore::Open(data / "progress.db");
+  store->SetInt("IsConsentSetted", 1);
+  store->SetInt("PrivacyPolicy", 1);
+  store->SetInt("LevelsUnlocked", levelsUnlocked);
 }
 
 }  // namespace truck::testing

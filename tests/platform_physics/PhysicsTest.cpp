@@ -614,6 +614,28 @@ TEST_F(PhysicsTest, PrefabWithBodyCollidersAndJointLoads) {
   EXPECT_EQ(lid->GetComponent<CapsuleCollider>()->attachedRigidbody(), lid->GetComponent<Rigidbody>());
 }
 
+// Props set out before their ground exists wait in the air until something touches them.
+TEST_F(PhysicsTest, ABodyMadeAsleepHangsWhereItWasPlacedUntilSomethingHitsIt) {
+  const Json objects = Json::parse(R"([
+    {"name": "Barrel", "transform": {"position": [0, 5, 0]},
+     "components": [{"type": "Rigidbody", "mass": 25, "startAsleep": true}, {"type": "BoxCollider"}]},
+    {"name": "Ball", "transform": {"position": [-6, 5, 0]},
+     "components": [{"type": "Rigidbody", "mass": 200, "useGravity": false}, {"type": "SphereCollider"}]}])");
+  Scene& scene = world().CreateScene("Loaded", false);
+  ContentLoader loader(engine().world(), engine().resources());
+  ASSERT_TRUE(loader.BuildObjects(scene, objects, "test"));
+  world().ActivateScene(scene);
+  auto& barrel = *world().Find("Barrel")->GetComponent<Rigidbody>();
+  EXPECT_TRUE(barrel.startAsleep());
+  Seconds(2);
+  EXPECT_NEAR(barrel.position().y, 5.0f, 1e-4f) << "asleep, gravity does not move it";
+
+  world().Find("Ball")->GetComponent<Rigidbody>()->SetVelocity({10, 0, 0});
+  Seconds(1.5);
+  EXPECT_GT(barrel.position().x, 0.5f) << "knocked along";
+  EXPECT_LT(barrel.position().y, 4.0f) << "awake now, it falls";
+}
+
 TEST_F(PhysicsTest, PrefabErrorsNameTheObjectAndField) {
   const Json prefab = Json::parse(R"({"objects": [
     {"name": "Crate", "components": [{"type": "BoxCollider", "size": [1, 2], "mass": 3}]}]})");

@@ -464,6 +464,8 @@ void PhysicsWorld::BodyChanged(Rigidbody& rb) {
 
 void PhysicsWorld::RebuildBody(Rigidbody& rb) {
   btRigidBody& body = *rb.body_;
+  // A body made asleep stays asleep through rebuilds until something has woken it.
+  const bool keepAsleep = rb.startAsleep_ && (!rb.startedAsleep_ || !body.isActive());
   if (rb.inDynamicsWorld_) world_->removeRigidBody(&body);
   rb.inDynamicsWorld_ = false;
 
@@ -530,6 +532,10 @@ void PhysicsWorld::RebuildBody(Rigidbody& rb) {
                        dynamic ? int(btBroadphaseProxy::AllFilter)
                                : int(btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter));
   rb.inDynamicsWorld_ = true;
+  if (dynamic && keepAsleep && rb.canSleep_) {
+    rb.startedAsleep_ = true;
+    body.setActivationState(ISLAND_SLEEPING);
+  }
   // Riding triggers follow the body's object, so they are synced like any moved object.
 }
 

@@ -204,7 +204,8 @@ void Rigidbody::Reflect(TypeBuilder<Rigidbody>& type) {
       .Field("useGravity", &Rigidbody::useGravity_)
       .Field("isKinematic", &Rigidbody::isKinematic_)
       .Field("constraints", &Rigidbody::constraints_)
-      .Field("centerOfMass", &Rigidbody::centerOfMass_);
+      .Field("centerOfMass", &Rigidbody::centerOfMass_)
+      .Field("startAsleep", &Rigidbody::startAsleep_);
 }
 
 TRUCK_COMPONENT(Rigidbody) {

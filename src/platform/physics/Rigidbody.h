@@ -101,6 +101,9 @@ class Rigidbody final : public Component {
   bool IsSleeping() const;
   void WakeUp();
   void Sleep();
+  // Content: the body enters the world asleep and stays where it was placed until something touches
+  // it (props set out in a level before the ground they stand on has loaded).
+  bool startAsleep() const { return startAsleep_; }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -131,6 +134,8 @@ class Rigidbody final : public Component {
   int constraints_ = kFreezeNone;
   glm::vec3 centerOfMass_{0.0f};
   bool canSleep_ = true;
+  bool startAsleep_ = false;
+  bool startedAsleep_ = false;
 
   // World-side state, maintained by PhysicsWorld while the body exists.
   PhysicsWorld* physics_ = nullptr;

@@ -1,0 +1,137 @@
+// Whole missions played by the executable's autoplay driver: the real menus, controls, zones and
+// result screens, with nothing moved by hand.
+#include <gmock/gmock.h>
+#include <sqlite3.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "e2e/RunGame.h"
+#include "platform/store/SqliteKeyValueStore.h"
+#include "support/EngineFixture.h"
+
+namespace truck::testing {
+namespace {
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+// The progression events waiting in the analytics outbox, as "Complete:LevelNo0".
+std::vector<std::string> Progressions(const std::filesystem::path& database) {
+  std::vector<std::string> out;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return out;
+  }
+  sqlite3_stmt* rows = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT body FROM analytics_outbox ORDER BY id", -1, &rows, nullptr) ==
+      SQLITE_OK) {
+    while (sqlite3_step(rows) == SQLITE_ROW) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(rows, 0));
+      const auto event = nlohmann::json::parse(text ? text : "", nullptr, false);
+      if (event.is_object() && event.value("kind", "") == "progression")
+        out.push_back(event.value("status", "") + ":" + event.value("progression", ""));
+    }
+  }
+  sqlite3_finalize(rows);
+  sqlite3_close(db);
+  return out;
+}
+
+struct Progress {
+  int coins, levelsUnlocked, currentLevel;
+};
+
+Progress ReadProgress(const std::filesystem::path& data) {
+  auto store = SqliteKeyValueStore::Open(data / "progress.db");
+  return {store->GetInt("Coins"), store->GetInt("LevelsUnlocked"), store->GetInt("CurrentLevel")};
+}
+
+TEST(E2eMission, TheFirstLevelIsWonByCouplingTheTankerAndNextLeadsBackToTheMenu) {
+  TempDir dir;
+  const auto data = dir.path() / "data";
+  const auto report = dir.path() / "report.json";
+  // A first launch: the driver answers the consent question and picks level 1 in the menu.
+  const GameRun run = RunGame({"--headless", "--autoplay", "1", "--seconds", "150", "--data-dir",
+                               data.string(), "--report", report.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("autoplay: level 1 completed"));
+  const auto summary = ReadReport(report);
+  EXPECT_EQ(summary["quit"], true) << "the driver ends the run once the result screen is left";
+  EXPECT_EQ(summary["scenes"], nlohmann::json::array({"MainMenu"})) << "the first win leads to the menu";
+  EXPECT_EQ(summary["errors"], 0) << run.output;
+
+  const Progress progress = ReadProgress(data);
+  EXPECT_EQ(progress.coins, 500);
+  EXPECT_EQ(progress.levelsUnlocked, 1);
+  EXPECT_EQ(progress.currentLevel, 0) << "Next after the first win does not move on";
+  const auto events = Progressions(data / "progress.db");
+  EXPECT_THAT(events, Contains("Start:LevelNo0"));
+  EXPECT_THAT(events, Contains("Complete:LevelNo0"));
+  EXPECT_THAT(events, Not(Contains("Fail:LevelNo0")));
+}
+
+TEST(E2eMission, TheSecondLevelIsWonByFollowingTheCheckpointsAndParking) {
+  TempDir dir;
+  const auto data = dir.path() / "data";
+  ReturningPlayer(data, 1);
+  const GameRun run =
+      RunGame({"--headless", "--autoplay", "2", "--seconds", "200", "--data-dir", data.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("autoplay: level 2 completed"));
+  const Progress progress = ReadProgress(data);
+  EXPECT_EQ(progress.coins, 600);
+  EXPECT_EQ(progress.levelsUnlocked, 2);
+  EXPECT_EQ(progress.currentLevel, 2) << "Next moves on to the following level";
+  EXPECT_THAT(Progressions(data / "progress.db"), Contains("Complete:LevelNo1"));
+}
+
+// Ways to lose level 2, each driven by a route of its own.
+struct Loss {
+  const char* name;
+  const char* route;
+  const char* outcome;
+};
+
+class E2eMissionLost : public ::testing::TestWithParam<Loss> {};
+
+TEST_P(E2eMissionLost, EndsOnTheFailScreenWithItsReasonAndPaysNothing) {
+  TempDir dir;
+  const auto data = dir.path() / "data";
+  ReturningPlayer(data, 1);
+  const auto route = dir.Write("route.json", GetParam().route);
+  const auto report = dir.path() / "report.json";
+  const GameRun run = RunGame({"--headless", "--autoplay", "2", "--autoplay-route", route.string(),
+                               "--seconds", "220", "--data-dir", data.string(), "--report", report.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, HasSubstr(std::string("autoplay: level 2 ") + GetParam().outcome));
+  EXPECT_EQ(ReadReport(report)["scenes"], nlohmann::json::array({"MainMenu"})) << "home from the fail screen";
+  EXPECT_EQ(ReadReport(report)["errors"], 0) << run.output;
+  const Progress progress = ReadProgress(data);
+  EXPECT_EQ(progress.coins, 0);
+  EXPECT_EQ(progress.levelsUnlocked, 1);
+  const auto events = Progressions(data / "progress.db");
+  EXPECT_THAT(events, Contains("Fail:LevelNo1"));
+  EXPECT_THAT(events, Not(Contains("Complete:LevelNo1")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, E2eMissionLost,
+    ::testing::Values(
+        // Left standing, the clock runs out.
+        Loss{"Idle", R"({"drive": false})", "failed: Time's Up"},
+        // South down the main street, then off the paving over the quay wall into the canal.
+        Loss{"IntoTheCanal",
+             R"({"points": [[-20, 0, -3], [-3, 0, -16], [-3, 0, -88], [-13, 0, -102], [-14, 0, -130]],
+                 "cruiseKmh": 35, "turnKmh": 14})",
+             "failed: You Can't Drive a Truck in Water, then Level Failed"},
+        // Along the kerb through the barrels: the first truck takes three hits.
+        Loss{"ThroughTheHurdles", R"({"points": [[-108, 0, -4.7], [60, 0, -4.7]], "cruiseKmh": 30})",
+             "failed: Level Failed"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace truck::testing
