@@ -154,10 +154,12 @@ int main(int argc, char** argv) {
   else if (window)
     engine.SetInputSource(std::make_unique<truck::SdlInput>());
   if (window && truck::SdlInput::Current()) {
-    truck::DrivingInput::SetAnalogSource([] {
-      return truck::DrivingInput::Analog{truck::SdlInput::Throttle(), truck::SdlInput::Brake(),
-                                         truck::SdlInput::Steering()};
-    });
+    // The autoplay driver holds the analog controls itself; a pad would fight it.
+    if (!o.autoplay)
+      truck::DrivingInput::SetAnalogSource([] {
+        return truck::DrivingInput::Analog{truck::SdlInput::Throttle(), truck::SdlInput::Brake(),
+                                           truck::SdlInput::Steering()};
+      });
     truck::SdlInput::Current()->AddEventListener([&window](const SDL_Event& e) {
       window->HandleEvent(e);
       if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat)
