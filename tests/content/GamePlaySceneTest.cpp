@@ -20,6 +20,7 @@
 #include "platform/ui/Widgets.h"
 #include "platform/vehicle/DrivingInput.h"
 #include "support/EngineFixture.h"
+#include "support/KeyScript.h"
 
 namespace truck::testing {
 namespace {
@@ -36,9 +37,6 @@ class GamePlaySceneTest : public EngineTest {
     GameManager* gm = GameManager::instance.get();
     EXPECT_NE(gm, nullptr);
     return *gm;
-  }
-  bool HasLevelTemplate(int level) {
-    return std::filesystem::exists(engine().resources().PrefabPath("Levels/Level" + std::to_string(level)));
   }
   void RunSeconds(double seconds) { Frames(static_cast<int>(seconds * 60)); }
   static std::string PathOf(const Ref<GameObject>& o) { return o ? o->path() : "<unset>"; }
@@ -210,11 +208,6 @@ TEST_F(GamePlaySceneTest, ALevelWithoutTemplateLeadsBackToTheMenu) {
 
 TEST_F(GamePlaySceneTest, TheFirstLevelLoadsTheCityAndLeadsFromTheObjectiveToTheHud) {
   GameManager& gm = Load(0);
-  if (!HasLevelTemplate(0)) {
-    // Until the level is authored the scene has to let the player out.
-    EXPECT_TRUE(log.ContainsError("No level template \"Levels/Level0\""));
-    return;
-  }
   RunSeconds(2);  // the city's loading screen runs for a second
   EXPECT_THAT(engine().scenes().loadedSceneNames(), ::testing::Contains("City_1"));
   EXPECT_FALSE(gm.SceneLoaderObj->gameObject().activeSelf()) << "the city's loading screen goes";
@@ -226,6 +219,37 @@ TEST_F(GamePlaySceneTest, TheFirstLevelLoadsTheCityAndLeadsFromTheObjectiveToThe
   EXPECT_FALSE(gm.objectivePanel->activeSelf());
   EXPECT_TRUE(gm.gameplayPanel->activeSelf());
   EXPECT_EQ(gm.LevelNo->text, "LEVEL: 1");
+  EXPECT_THAT(log.Errors(), IsEmpty());
+}
+
+// What a person at the keyboard or the mouse does reaches the spawned truck through the HUD.
+TEST_F(GamePlaySceneTest, TheKeysAndTheHudButtonsDriveTheSpawnedTruck) {
+  auto keys = std::make_unique<KeyScript>();
+  KeyScript& script = *keys;
+  engine().SetInputSource(std::move(keys));
+  GameManager& gm = Load(0);
+  RunSeconds(10);
+  ASSERT_TRUE(Ui::Click("Canvas/Objective/Start"));
+  const Transform& truck = gm.vehicleObj->transform();
+  const auto metresAhead = [&, start = truck.position(), ahead = truck.forward()] {
+    return glm::dot(truck.position() - start, ahead);
+  };
+
+  script.Queue(Key::W, true);
+  RunSeconds(3);
+  script.Queue(Key::W, false);
+  script.Queue(Key::Space, true);
+  RunSeconds(3);
+  script.Queue(Key::Space, false);
+  const float byKeys = metresAhead();
+  EXPECT_GT(byKeys, 5.0f) << "W drives it forward, Space stops it";
+
+  // The gear button, then the HUD's throttle held like a finger: backwards.
+  ASSERT_TRUE(Ui::Click("Canvas/Hud/Gear"));
+  ASSERT_TRUE(Ui::Press("Canvas/Hud/Race"));
+  RunSeconds(3);
+  ASSERT_TRUE(Ui::Release("Canvas/Hud/Race"));
+  EXPECT_LT(metresAhead(), byKeys - 2.0f) << "in reverse it backs up";
   EXPECT_THAT(log.Errors(), IsEmpty());
 }
 

@@ -23,23 +23,12 @@
 #include "platform/vehicle/CameraShake.h"
 #include "platform/vehicle/ChaseCamera.h"
 #include "support/EngineFixture.h"
+#include "support/KeyScript.h"
 #include "world/M_CarController.h"
 
 namespace truck::testing {
 
 // Key presses and releases queued by the test, fed to the next frame.
-class KeyScript final : public InputSource {
- public:
-  void Queue(Key key, bool down) { pending_.push_back({key, down}); }
-  void Poll(Input& input, double, std::uint64_t) override {
-    for (const auto& [key, down] : pending_) input.SetKey(key, down);
-    pending_.clear();
-  }
-
- private:
-  std::vector<std::pair<Key, bool>> pending_;
-};
-
 inline std::shared_ptr<AudioClip> ShortClip(const std::string& name) {
   return std::make_shared<AudioClip>(name, 22050, 1, std::vector<std::int16_t>(22050, 0));
 }
