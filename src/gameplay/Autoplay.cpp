@@ -85,7 +85,8 @@ void Autoplay::Update() {
     Watch(*played);
     Drive(*played);
     if (AutoplayRoute* route = Route(*played); route && nextButton_ < route->buttons.size())
-      candidates.insert(candidates.begin(), {route->buttons[nextButton_], 0.5f});
+      candidates.insert(candidates.begin(), {ButtonPath(route->buttons[nextButton_]), 0.5f});
+    ReleaseWhenGone();
   }
   Tap(candidates);
 }
@@ -118,8 +119,29 @@ void Autoplay::Tap(const std::vector<AutoplayTap>& candidates) {
   lastTap_ = now;
   const std::string path = chosen->path;
   std::erase_if(seen_, [&](const Seen& s) { return s.path == path; });
-  if (route_ && nextButton_ < route_->buttons.size() && route_->buttons[nextButton_] == path) ++nextButton_;
+  if (route_ && nextButton_ < route_->buttons.size() && ButtonPath(route_->buttons[nextButton_]) == path) {
+    const bool hold = route_->buttons[nextButton_] != path;
+    ++nextButton_;
+    if (hold) {
+      // Held like a finger until the button goes away by itself.
+      Ui::Press(path);
+      held_ = path;
+      return;
+    }
+  }
   Ui::Click(path);
+}
+
+std::string Autoplay::ButtonPath(const std::string& entry) {
+  return entry.starts_with(kHold) ? entry.substr(kHold.size()) : entry;
+}
+
+void Autoplay::ReleaseWhenGone() {
+  if (held_.empty()) return;
+  const GameObject* object = FindGameObject(held_);
+  if (object && object->activeInHierarchy()) return;
+  Ui::Release(held_);
+  held_.clear();
 }
 
 AutoplayRoute* Autoplay::Route(GameManager& gm) {

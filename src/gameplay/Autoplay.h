@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -61,6 +62,10 @@ class Autoplay : public Component {
   void Watch(GameManager& gm);
   void Drive(GameManager& gm);
   void Finish();
+  // A route button written "hold:<path>" is pressed and held until it hides itself.
+  static constexpr std::string_view kHold = "hold:";
+  static std::string ButtonPath(const std::string& entry);
+  void ReleaseWhenGone();
   // The route of the mission being played, from the level (or the route file), made once.
   AutoplayRoute* Route(GameManager& gm);
 
@@ -70,6 +75,7 @@ class Autoplay : public Component {
   Ref<AutoplayRoute> route_;
   bool routeRead_ = false;
   std::size_t nextButton_ = 0;
+  std::string held_;  // the button held down now
   // The route as driven: the truck's start, then the route's points; the truck is on segment
   // (segment_ - 1, segment_).
   std::vector<glm::vec2> path_;

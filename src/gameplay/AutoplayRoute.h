@@ -15,7 +15,8 @@ class AutoplayRoute : public Component {
  public:
   // Ground points to drive through, in order, from the level's start pose. The truck stops at the last.
   std::vector<glm::vec3> points;
-  // Object paths of the mission buttons, each pressed once it is shown, in order.
+  // Object paths of the mission buttons, each pressed once it is shown, in order; "hold:<path>" holds
+  // the button down until it hides itself (the forklift's lift).
   std::vector<std::string> buttons;
   float cruiseKmh = 30.0f;  // on the straights
   float turnKmh = 12.0f;    // through a right-angle corner

@@ -151,8 +151,23 @@ class GameManager : public Component {
   void WatchVideoFor3xCoins();
   void WatchVideoForSkipLevel();
 
-  // ---- mission steps ----
+  // ---- mission steps, started by the HUD's action buttons ----
   void AttachTrailer();
+  void DisAttach();
+  void Attach();
+  void LowerCrane();
+  void RotateCrane();
+  void FillFuel();
+  void RefuelTanker();
+  void CarFire();
+  void Fooddilvery();
+  // The forklift's lift runs while its button is held; letting go stops the fork where it is.
+  void LifterUpButtonDown();
+  void LifterUpButtonUp();
+  void LifterDownButtonDown();
+  void LifterDownButtonUp();
+  // The truck's pick-up has filled the parking bar: the truck goes onto the level's exact end pose.
+  void ParkedAtPickPoint();
 
  private:
   Sequence MissionClock();
@@ -163,6 +178,22 @@ class GameManager : public Component {
   Sequence DelayedFail(int reason);
   Sequence CountUp(Ref<Text> text, std::int32_t target);
   Sequence CouplingSequence();
+  Sequence FillLoop(Ref<Image> bar);
+  Sequence AttachSequence();
+  Sequence LowerCraneSequence();
+  Sequence RotateCraneSequence();
+  Sequence FillFuelSequence();
+  Sequence RefuelTankerSequence();
+  Sequence CarFireSequence();
+  Sequence DeliverySequence();
+  Sequence LiftSequence(bool up);
+  // Chase camera following, the driving HUD and a dynamic truck again.
+  void HandBackControl();
+  // The fly-by camera flies the level's next segment.
+  void FlyBy();
+
+  static constexpr std::int32_t kSteelPipesLevel = 17;  // the crane puts pipes, not a container, on the truck
+  static constexpr float kForkSpeed = 0.5f;             // units per second
 
   void LeaveTo(const std::string& sceneName);
   void ScrollCheckpoints();

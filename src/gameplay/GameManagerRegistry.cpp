@@ -89,7 +89,20 @@ TRUCK_COMPONENT(GameManager) {
       .Op("ResetCar", &G::ResetCar)
       .Op("WatchVideoFor3xCoins", &G::WatchVideoFor3xCoins)
       .Op("WatchVideoForSkipLevel", &G::WatchVideoForSkipLevel)
-      .Op("AttachTrailer", &G::AttachTrailer);
+      .Op("AttachTrailer", &G::AttachTrailer)
+      .Op("DisAttach", &G::DisAttach)
+      .Op("Attach", &G::Attach)
+      .Op("LowerCrane", &G::LowerCrane)
+      .Op("RotateCrane", &G::RotateCrane)
+      .Op("FillFuel", &G::FillFuel)
+      .Op("RefuelTanker", &G::RefuelTanker)
+      .Op("CarFire", &G::CarFire)
+      .Op("Fooddilvery", &G::Fooddilvery)
+      .Op("LifterUpButtonDown", &G::LifterUpButtonDown)
+      .Op("LifterUpButtonUp", &G::LifterUpButtonUp)
+      .Op("LifterDownButtonDown", &G::LifterDownButtonDown)
+      .Op("LifterDownButtonUp", &G::LifterDownButtonUp)
+      .Op("ParkedAtPickPoint", &G::ParkedAtPickPoint);
 }
 
 TRUCK_COMPONENT(EnviormentLoading) {}

@@ -179,9 +179,11 @@ TEST_F(GamePlaySceneTest, EveryButtonCallsAnOperationItsTargetHas) {
     if (!any) unbound.push_back(path);
   }
   EXPECT_GT(bound, 30);
-  // Only the mission steps still waiting for their operations are left without one.
-  EXPECT_EQ(unbound.size(), 16u) << ::testing::PrintToString(unbound);
-  for (const std::string& path : unbound) EXPECT_THAT(path, ::testing::StartsWith("Canvas/Hud/Actions/"));
+  // Only the transport steps, whose operations come with the transport levels, are left without one.
+  EXPECT_THAT(unbound, ::testing::UnorderedElementsAre(
+                           "Canvas/Hud/Actions/CarLower", "Canvas/Hud/Actions/CarUpper",
+                           "Canvas/Hud/Actions/TruckLower", "Canvas/Hud/Actions/TruckUpper",
+                           "Canvas/Hud/Actions/OpenBottomRamp", "Canvas/Hud/Actions/CarFinalPosition"));
 }
 
 TEST_F(GamePlaySceneTest, NamesEveryLevelAndEveryTruckOfTheMenus) {

@@ -32,7 +32,17 @@ constexpr const char* kGamePlayScene = R"({"objects": [
       {"name": "Level", "components": [{"type": "Text"}]},
       {"name": "ParkingBar", "components": [{"type": "Image", "fillAmount": 1}]},
       {"name": "Gear", "components": [{"type": "Image"}, {"type": "DrivingInput", "keyboardEnabled": false},
-        {"type": "Button", "onClick": [{"target": "Canvas/Hud/Gear", "component": "DrivingInput", "op": "Gear"}]}]}]},
+        {"type": "Button", "onClick": [{"target": "Canvas/Hud/Gear", "component": "DrivingInput", "op": "Gear"}]}]},
+      {"name": "FuelBar", "active": false, "children": [{"name": "Fill", "components": [{"type": "Image"}]}]},
+      {"name": "RefuelBar", "active": false, "children": [{"name": "Fill", "components": [{"type": "Image"}]}]},
+      {"name": "WaterBar", "active": false, "children": [{"name": "Fill", "components": [{"type": "Image"}]}]},
+      {"name": "LifterBar", "active": false, "children": [{"name": "Fill", "components": [{"type": "Image"}]}]},
+      {"name": "Actions", "children": [
+        {"name": "Disattached", "active": false}, {"name": "Attached", "active": false},
+        {"name": "CraneLower", "active": false}, {"name": "CraneRotate", "active": false},
+        {"name": "Fuel", "active": false}, {"name": "RefuelTanker", "active": false},
+        {"name": "LifterUp", "active": false}, {"name": "LifterDown", "active": false},
+        {"name": "CarFire", "active": false}, {"name": "FoodDelivery", "active": false}]}]},
     {"name": "Objective", "active": false},
     {"name": "Pause", "active": false},
     {"name": "Message", "active": false, "children": [{"name": "Text", "components": [{"type": "Text"}]}]},
@@ -57,7 +67,13 @@ constexpr const char* kGamePlayScene = R"({"objects": [
     "failReasonText": "Canvas/Fail/Reason", "coinsTextGameover": "Canvas/Fail/Coins",
     "confettiObj": "Canvas/Confetti", "loadingPanel": "Canvas/Loading", "SceneLoaderObj": "Canvas/EnvLoading",
     "timerText": "Canvas/Hud/Timer", "LevelNo": "Canvas/Hud/Level", "parkingFillBar": "Canvas/Hud/ParkingBar",
-    "gear": "Canvas/Hud/Gear",
+    "gear": "Canvas/Hud/Gear", "fuelFillBar": "Canvas/Hud/FuelBar/Fill", "refulerTankerBar": "Canvas/Hud/RefuelBar/Fill",
+    "waterBar": "Canvas/Hud/WaterBar/Fill", "lifterFillBar": "Canvas/Hud/LifterBar/Fill",
+    "disattached": "Canvas/Hud/Actions/Disattached", "attached": "Canvas/Hud/Actions/Attached",
+    "craneLowerButton": "Canvas/Hud/Actions/CraneLower", "craneRotateButton": "Canvas/Hud/Actions/CraneRotate",
+    "fuelButton": "Canvas/Hud/Actions/Fuel", "refuelTankerButton": "Canvas/Hud/Actions/RefuelTanker",
+    "lifterUpButton": "Canvas/Hud/Actions/LifterUp", "lifterDownButton": "Canvas/Hud/Actions/LifterDown",
+    "carfire": "Canvas/Hud/Actions/CarFire", "fooddilvery": "Canvas/Hud/Actions/FoodDelivery",
     "levelsString": %LEVELS%, "trucksString": ["T0", "T1"]}]}]})";
 
 // What a level template sets; the rest keeps its defaults.
