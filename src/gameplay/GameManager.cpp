@@ -77,6 +77,11 @@ void GameManager::Awake() {
     return;
   }
 
+  // The gameplay scene cannot point into a level that is made at run time: a level whose crane is driven
+  // by the truck's crane zone brings that crane as its child "Carain".
+  if (!CarainRef)
+    if (Transform* crane = level->transform().Find(kCarainChild)) CarainRef = &crane->gameObject();
+
   const std::string environment = "City_" + std::to_string(levelInfo->EnvNo);
   if (!Resources::Current().SceneExists(environment)) {
     log::Error("No environment scene \"{}\" for level index {}; back to the main menu", environment,

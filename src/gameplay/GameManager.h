@@ -43,7 +43,8 @@ class GameManager : public Component {
 
   // ---- panels and scene objects, shown or hidden as wholes ----
   Ref<GameObject> rain;
-  Ref<GameObject> CarainRef;
+  Ref<GameObject> CarainRef;  // when unset, the level's child named kCarainChild
+  static constexpr const char* kCarainChild = "Carain";
   Ref<GameObject> pausePanel;
   Ref<GameObject> gameplayPanel;
   Ref<GameObject> missionCompletePanel;

@@ -102,7 +102,7 @@ TEST_F(GamePlaySceneTest, EveryReferenceOfTheControllerPointsIntoTheScene) {
       {"healthBar", "Canvas/Hud/Health/Bar"},
       {"messagetext", "Canvas/Message/Text"},
       {"LevelNo", "Canvas/Hud/Level"},
-      {"lifterFillBar", "Canvas/Hud/LifterBar/Fill"},
+      {"lifterFillBar", "Canvas/Bars/LifterBar/Fill"},
       {"timerText", "Canvas/Hud/Timer"},
       {"coinsTextGameover", "Canvas/Fail/Coins"},
       {"levelCompleteRewardText", "Canvas/Complete/Reward"},
@@ -111,9 +111,9 @@ TEST_F(GamePlaySceneTest, EveryReferenceOfTheControllerPointsIntoTheScene) {
       {"failText", "Canvas/FailCaption"},
       {"parkingFillBar", "Canvas/Hud/ParkingBar"},
       {"tripleRewardButton", "Canvas/Complete/Triple"},
-      {"fuelFillBar", "Canvas/Hud/FuelBar/Fill"},
-      {"refulerTankerBar", "Canvas/Hud/RefuelBar/Fill"},
-      {"waterBar", "Canvas/Hud/WaterBar/Fill"},
+      {"fuelFillBar", "Canvas/Bars/FuelBar/Fill"},
+      {"refulerTankerBar", "Canvas/Bars/RefuelBar/Fill"},
+      {"waterBar", "Canvas/Bars/WaterBar/Fill"},
       {"gear", "Canvas/Hud/Gear"},
       {"chaseCamera", "GameplayCamera"},
       {"cameraFly", "GameplayCamera"},
@@ -131,7 +131,7 @@ TEST_F(GamePlaySceneTest, EveryReferenceOfTheControllerPointsIntoTheScene) {
   EXPECT_FALSE(gm.cameraFly->enabled());
 }
 
-TEST_F(GamePlaySceneTest, ActionButtonsSitUnderTheHudAndStartHidden) {
+TEST_F(GamePlaySceneTest, ActionButtonsStayUpWhenTheHudHidesAndStartHidden) {
   GameManager& gm = Load(0);
   const std::vector<std::pair<Ref<GameObject>, const char*>> buttons = {
       {gm.attachTrailerButton, "AttachTrailer"}, {gm.craneLowerButton, "CraneLower"},
@@ -147,9 +147,23 @@ TEST_F(GamePlaySceneTest, ActionButtonsSitUnderTheHudAndStartHidden) {
   for (const auto& [button, name] : buttons) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(button);
-    EXPECT_EQ(button->path(), std::string("Canvas/Hud/Actions/") + name);
+    EXPECT_EQ(button->path(), std::string("Canvas/Actions/") + name);
     EXPECT_FALSE(button->activeSelf());
     EXPECT_NE(button->GetComponent<Button>(), nullptr);
+    // The steps offer their button while they hold the driving HUD down.
+    gm.gameplayPanel->SetActive(false);
+    button->SetActive(true);
+    EXPECT_TRUE(button->activeInHierarchy());
+    button->SetActive(false);
+  }
+  for (const Ref<Image>& bar : {gm.fuelFillBar, gm.refulerTankerBar, gm.waterBar, gm.lifterFillBar}) {
+    ASSERT_TRUE(bar);
+    GameObject& group = bar->transform().parent()->gameObject();
+    SCOPED_TRACE(group.path());
+    EXPECT_FALSE(group.activeSelf());
+    group.SetActive(true);
+    EXPECT_TRUE(bar->gameObject().activeInHierarchy()) << "its step fills it with the HUD down";
+    group.SetActive(false);
   }
 }
 
@@ -181,9 +195,9 @@ TEST_F(GamePlaySceneTest, EveryButtonCallsAnOperationItsTargetHas) {
   EXPECT_GT(bound, 30);
   // Only the transport steps, whose operations come with the transport levels, are left without one.
   EXPECT_THAT(unbound, ::testing::UnorderedElementsAre(
-                           "Canvas/Hud/Actions/CarLower", "Canvas/Hud/Actions/CarUpper",
-                           "Canvas/Hud/Actions/TruckLower", "Canvas/Hud/Actions/TruckUpper",
-                           "Canvas/Hud/Actions/OpenBottomRamp", "Canvas/Hud/Actions/CarFinalPosition"));
+                           "Canvas/Actions/CarLower", "Canvas/Actions/CarUpper", "Canvas/Actions/TruckLower",
+                           "Canvas/Actions/TruckUpper", "Canvas/Actions/OpenBottomRamp",
+                           "Canvas/Actions/CarFinalPosition"));
 }
 
 TEST_F(GamePlaySceneTest, NamesEveryLevelAndEveryTruckOfTheMenus) {

@@ -13,7 +13,7 @@ class AutoplayRouteTest : public EngineTest {
  public:
   AutoplayRouteTest() : route(Make("Level").AddComponent<AutoplayRoute>()) {
     route.points = {{1, 0, 2}, {3, 0, 4}};
-    route.buttons = {"Canvas/Hud/Actions/AttachTrailer"};
+    route.buttons = {"Canvas/Actions/AttachTrailer"};
   }
   bool Read(const std::string& text) { return route.ReadFile(dir.Write("route.json", text).string(), error); }
 
@@ -26,7 +26,7 @@ TEST_F(AutoplayRouteTest, AFileReplacesWhatItNamesAndKeepsTheRest) {
   ASSERT_TRUE(Read(R"({"points": [[-20, 0, -3], [5.5, 0, 7]], "cruiseKmh": 40})")) << error;
   EXPECT_THAT(route.points, ElementsAre(glm::vec3(-20, 0, -3), glm::vec3(5.5f, 0, 7)));
   EXPECT_FLOAT_EQ(route.cruiseKmh, 40);
-  EXPECT_THAT(route.buttons, ElementsAre("Canvas/Hud/Actions/AttachTrailer")) << "not named: kept";
+  EXPECT_THAT(route.buttons, ElementsAre("Canvas/Actions/AttachTrailer")) << "not named: kept";
   EXPECT_TRUE(route.drive);
 
   ASSERT_TRUE(Read(R"({"drive": false, "buttons": []})")) << error;
@@ -48,7 +48,7 @@ TEST_P(AutoplayRouteErrors, NameTheProblemAndLeaveTheRouteAsItWas) {
   EXPECT_THAT(error, HasSubstr("route.json"));
   EXPECT_THAT(error, HasSubstr(GetParam().error));
   EXPECT_THAT(route.points, ElementsAre(glm::vec3(1, 0, 2), glm::vec3(3, 0, 4)));
-  EXPECT_THAT(route.buttons, ElementsAre("Canvas/Hud/Actions/AttachTrailer"));
+  EXPECT_THAT(route.buttons, ElementsAre("Canvas/Actions/AttachTrailer"));
   EXPECT_FLOAT_EQ(route.cruiseKmh, 30);
   EXPECT_TRUE(route.drive);
 }

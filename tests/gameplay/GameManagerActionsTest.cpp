@@ -33,6 +33,7 @@ std::string ActionLevel(int index, int vehicleType = 0, int levelTarget = 0) {
     {{"name": "WoodenTrailer", "active": false}}, {{"name": "Container"}},
     {{"name": "CraneView", "transform": {{"position": [0, 15, -10], "rotation": [40, 0, 0]}}}},
     {{"name": "Crane", "components": [{3}], "children": [{{"name": "Load"}}]}},
+    {{"name": "Carain", "components": [{3}]}},
     {{"name": "Worker", "components": [{3}]}},
     {{"name": "Petrol", "active": false}}, {{"name": "Fire"}}, {{"name": "FireDressing"}},
     {{"name": "Delivery0"}}, {{"name": "Delivery1", "active": false}}, {{"name": "Delivery2", "active": false}},
@@ -311,6 +312,11 @@ TEST_F(ActionsTest, TheForkRisesWhileHeldStopsWhenLetGoAndGoesOnFromThere) {
   EXPECT_FLOAT_EQ(fork.position().y, bottom);
   EXPECT_FALSE(Shown(gm.lifterDownButton));
   EXPECT_TRUE(gm.isGameOver) << "putting the load down ends the mission at once";
+}
+
+TEST_F(ActionsTest, ALevelBringsTheCraneThatTheTrucksCraneZoneDrives) {
+  GameManager& gm = Play(24);
+  EXPECT_EQ(gm.CarainRef.get(), &Level("Carain"));
 }
 
 TEST_F(ActionsTest, APickUpPutsTheTruckOnTheExactPoseAndTheCameraOnTheEndView) {
