@@ -89,6 +89,19 @@ TEST(E2eMission, TheSecondLevelIsWonByFollowingTheCheckpointsAndParking) {
   EXPECT_THAT(Progressions(data / "progress.db"), Contains("Complete:LevelNo1"));
 }
 
+TEST(E2eMission, TheFourthLevelIsWonByDroppingTheWoodenTrailerInItsBay) {
+  TempDir dir;
+  const auto data = dir.path() / "data";
+  ReturningPlayer(data, 3);
+  const GameRun run = RunGame({"--headless", "--autoplay", "4", "--seconds", "200", "--data-dir", data.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("autoplay: level 4 completed"));
+  const Progress progress = ReadProgress(data);
+  EXPECT_EQ(progress.coins, 800);
+  EXPECT_EQ(progress.levelsUnlocked, 4);
+  EXPECT_THAT(Progressions(data / "progress.db"), Contains("Complete:LevelNo3"));
+}
+
 // Ways to lose level 2, each driven by a route of its own.
 struct Loss {
   const char* name;
