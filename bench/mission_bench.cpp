@@ -1,6 +1,6 @@
-// A real mission on the shipped content: the cost of getting from the gameplay scene to a spawned truck,
-// and how fast the whole game loop plays level 2 (index 1) headless under the autoplay driver, as
-// `truckgame --headless --autoplay 2` does once the menus are behind it. Each iteration is a fresh
+// Real missions on the shipped content: the cost of getting from the gameplay scene to a spawned truck,
+// and how fast the whole game loop plays a level headless under the autoplay driver, as
+// `truckgame --headless --autoplay N` does once the menus are behind it. Each iteration is a fresh
 // engine with its own progress store, started straight in "GamePlay" with the progress keys the level
 // selection would have left (the menus in front of it are not measured). Iteration times are wall times
 // of the measured part only; engine set-up and tear-down are left out.
@@ -68,7 +68,7 @@ struct Game {
   std::unique_ptr<Engine> engine;
 };
 
-std::unique_ptr<Game> MakeGame() {
+std::unique_ptr<Game> MakeGame(std::int32_t level = kLevel) {
   log::SetConsoleEnabled(false);
   auto game = std::make_unique<Game>();
   EngineOptions options;
@@ -79,7 +79,7 @@ std::unique_ptr<Game> MakeGame() {
   options.dataDir = game->dir.path() / "data";
   game->engine = std::make_unique<Engine>(std::move(options));
   game->engine->AddSystem<UiSystem>(*game->engine);
-  Prefs::SetInt(keys::CurrentLevel, kLevel);
+  Prefs::SetInt(keys::CurrentLevel, level);
   Prefs::SetInt(keys::CurrentVehicle, 0);
   return game;
 }
@@ -161,12 +161,12 @@ double Percentile(std::vector<double> values, double p) {
 
 // From the spawn to the result screen, with everything the game does per frame. `drive` false leaves
 // the truck standing until the clock runs out: the cost of the world alone.
-void BM_Level1Simulation(benchmark::State& state, bool drive) {
+void BM_LevelSimulation(benchmark::State& state, std::int32_t level, bool drive) {
   double wallSeconds = 0, simSeconds = 0, gameSeconds = 0;
   std::int64_t frames = 0;
   std::vector<double> controlled;  // µs per frame while the player has the truck
   for (auto _ : state) {
-    auto game = MakeGame();
+    auto game = MakeGame(level);
     Engine& engine = *game->engine;
     std::string route;
     if (!drive) {
@@ -178,7 +178,7 @@ void BM_Level1Simulation(benchmark::State& state, bool drive) {
       state.SkipWithError("the gameplay scene did not load");
       return;
     }
-    Autoplay* driver = Autoplay::Install(kLevel, route);
+    Autoplay* driver = Autoplay::Install(level, route);
     if (!driver || RunUntilSpawned(engine) < 0) {
       state.SkipWithError("no driver, or the truck was never spawned");
       return;
@@ -223,13 +223,23 @@ void BM_Level1Simulation(benchmark::State& state, bool drive) {
   state.counters["p50_us"] = Percentile(controlled, 0.5);
   state.counters["p99_us"] = Percentile(controlled, 0.99);
 }
-BENCHMARK_CAPTURE(BM_Level1Simulation, autoplay, true)
+// Level index 1 (checkpoints and parking) next to the two heaviest kinds of step: the forklift of index 7
+// and the crane of index 13.
+BENCHMARK_CAPTURE(BM_LevelSimulation, level1_autoplay, 1, true)
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Level1Simulation, idle, false)
+BENCHMARK_CAPTURE(BM_LevelSimulation, level1_idle, 1, false)
     ->UseManualTime()
     ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LevelSimulation, level7_forklift, 7, true)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LevelSimulation, level13_crane, 13, true)
+    ->UseManualTime()
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

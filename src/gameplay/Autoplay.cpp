@@ -79,8 +79,16 @@ void Autoplay::Update() {
     return;
   }
 
+  const std::string levelPath = fmt::format(fmt::runtime(levelButton), level + 1);
+  if (LevelLocked(levelPath)) {
+    log::Error("autoplay: level {} is locked in this save; winning the levels before it unlocks it",
+               level + 1);
+    finished_ = true;
+    Engine::Current().app().Quit();
+    return;
+  }
   std::vector<AutoplayTap> candidates = taps;
-  candidates.push_back({fmt::format(fmt::runtime(levelButton), level + 1), 0.5f});
+  candidates.push_back({levelPath, 0.5f});
   if (GameManager* played = mission_.get()) {
     Watch(*played);
     Drive(*played);
@@ -89,6 +97,12 @@ void Autoplay::Update() {
     ReleaseWhenGone();
   }
   Tap(candidates);
+}
+
+bool Autoplay::LevelLocked(const std::string& path) {
+  const GameObject* object = FindGameObject(path);
+  const Button* button = object ? object->GetComponent<Button>() : nullptr;
+  return object && object->activeInHierarchy() && button && !button->interactable;
 }
 
 bool Autoplay::ShownLongEnough(const AutoplayTap& tap) {
@@ -140,7 +154,7 @@ void Autoplay::ReleaseWhenGone() {
   if (held_.empty()) return;
   const GameObject* object = FindGameObject(held_);
   if (object && object->activeInHierarchy()) return;
-  Ui::Release(held_);
+  // Gone from under the finger: there is nothing left to release.
   held_.clear();
 }
 

@@ -59,6 +59,8 @@ class Autoplay : public Component {
   // Presses the first button in `candidates` that has been shown for its time.
   void Tap(const std::vector<AutoplayTap>& candidates);
   bool ShownLongEnough(const AutoplayTap& tap);
+  // The level selection shows the level's button greyed out.
+  static bool LevelLocked(const std::string& path);
   void Watch(GameManager& gm);
   void Drive(GameManager& gm);
   void Finish();

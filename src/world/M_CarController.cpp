@@ -1,12 +1,9 @@
 #include "world/M_CarController.h"
 
-#include "core/SoundManager.h"
 #include "core/StaticObjects.h"
-#include "gameplay/CameraFly.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/LevelInfo.h"
 #include "platform/input/Input.h"
-#include "platform/log/Log.h"
 #include "platform/object/Instantiate.h"
 #include "platform/object/Registry.h"
 #include "platform/physics/Collision.h"
@@ -15,7 +12,6 @@
 #include "platform/vehicle/CameraShake.h"
 #include "platform/vehicle/ChaseCamera.h"
 #include "platform/vehicle/VehicleController.h"
-#include "world/TruckMotion.h"
 
 namespace truck {
 
@@ -131,15 +127,6 @@ void M_CarController::TrailerConnected() {
   trailer->SetActive(false);
 }
 
-Sequence M_CarController::RotateTyres() {
-  constexpr int kSteps = 150;
-  for (int step = 0; step < kSteps; ++step) {
-    for (const Ref<Transform>& tyre : tyres)
-      if (tyre) tyre->Rotate({-3.0f, 0.0f, 0.0f});
-    co_await StaticObjects::wait_02Seconds;
-  }
-}
-
 void M_CarController::OnCollisionEnter(const Collision& collision) {
   if (!collision.CompareTag(StaticObjects::HurdleTag) || !canCollideHurdle) return;
   canCollideHurdle = false;
@@ -156,32 +143,6 @@ void M_CarController::OnCollisionEnter(const Collision& collision) {
 Sequence M_CarController::HurdleRearm() {
   for (int i = 0; i < kHurdleGuardSeconds; ++i) co_await StaticObjects::waitOneSecond;
   canCollideHurdle = true;
-}
-
-Sequence M_CarController::ParkingSequence() {
-  if (Rigidbody* rb = body()) rb->SetIsKinematic(true);
-  if (trailer) {
-    trailer->transform().SetLocalPosition(startPos);
-    trailer->transform().SetLocalRotation(startRot);
-  }
-  const LevelInfo* level = Level();
-  if (level && level->endPos) {
-    const Ref<Transform> target = level->endPos;
-    for (float t = 0; t < 1; t += kGlideStep) {
-      if (!target) break;
-      GlideStep(transform(), *target, t);
-      co_await nextFrame;
-    }
-  } else {
-    log::Error("ParkingSequence on '{}': the level has no end point to park on", gameObject().path());
-  }
-  co_await StaticObjects::waitOneSecond;
-  isParked = true;
-  if (SoundManager::instance) SoundManager::instance->PlayOneShotClip(SoundManager::instance->routeFinished);
-  GameManager* gm = Mission();
-  if (gm && gm->cameraFly) gm->cameraFly->SetEnabled(true);
-  if (gm) gm->MissionComplete();
-  parkingSequence = {};
 }
 
 TRUCK_COMPONENT(M_CarController) {
@@ -213,7 +174,9 @@ TRUCK_COMPONENT(M_CarController) {
       .Field("tyres", &M_CarController::tyres)
       .Op("SetTrailerDefaultPos", &M_CarController::SetTrailerDefaultPos)
       .Op("TrailerConnected", &M_CarController::TrailerConnected)
-      .Op("ShowTrailer", &M_CarController::ShowTrailer);
+      .Op("ShowTrailer", &M_CarController::ShowTrailer)
+      .Op("PlayCraneAnimation", &M_CarController::PlayCraneAnimation)
+      .Op("PlayRotateAnimation", &M_CarController::PlayRotateAnimation);
 }
 
 }  // namespace truck

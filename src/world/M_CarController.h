@@ -2,7 +2,8 @@
 // The mission side of the player's truck (and of the forklift, spawned the same way). The vehicle
 // controller on the same object does the driving; this component picks the level's trailer, counts
 // hurdle hits against the truck's health, reacts to the tagged zones the truck drives into and runs
-// the truck's own timed steps (parking, coupling wheels).
+// the truck's own timed steps (parking, pick-up, fuel and tanker stops, forklift stops, crane loading,
+// coupling wheels).
 //
 // Zones: a truck made of several colliders overlaps one zone with each of them, so a zone reacts once
 // when the first of them enters it and "leaves" when the last one is out.
@@ -14,6 +15,7 @@
 // every build, so testers and scripted runs can reach the end of a level quickly.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <string_view>
 #include <vector>
 
 #include "platform/object/GameObject.h"
@@ -97,6 +99,11 @@ class M_CarController : public Component {
   Sequence CarainDelay();
   Sequence CraneDelayDown();
   Sequence CraneParkingCutScene();
+  // The crane loading the truck, from a crane HUD button; each ends by handing the truck back.
+  Sequence PlayCrane();
+  Sequence PlayRotate();
+  void PlayCraneAnimation();
+  void PlayRotateAnimation();
 
   // Hits on a hurdle are ignored for this long after one that counted.
   static constexpr int kHurdleGuardSeconds = 3;
@@ -109,6 +116,9 @@ class M_CarController : public Component {
   void SwapInTrailer(GameObject& zone, const Ref<GameObject>& slot);
   void StartCutScene();
   Sequence HurdleRearm();
+  Sequence CraneLoading(bool fromRotateButton);
+  // A marker a step needs; when there is none, logs which step of this truck goes without it.
+  Ref<Transform> Needed(const Ref<Transform>& marker, std::string_view step, std::string_view what) const;
   Rigidbody* body() const;
   VehicleController* vehicle() const;
   static GameManager* Mission();

@@ -145,41 +145,4 @@ void M_CarController::StartCutScene() {
   NotBuiltYet("StartCutScene");
 }
 
-Sequence M_CarController::PickPointSequence() {
-  NotBuiltYet("PickPointSequence");
-  co_return;
-}
-Sequence M_CarController::FuelParkingSequence() {
-  NotBuiltYet("FuelParkingSequence");
-  co_return;
-}
-Sequence M_CarController::RefuelTankerSequence() {
-  NotBuiltYet("RefuelTankerSequence");
-  co_return;
-}
-Sequence M_CarController::LifterUpSequence() {
-  NotBuiltYet("LifterUpSequence");
-  co_return;
-}
-Sequence M_CarController::LifterDownSequence() {
-  NotBuiltYet("LifterDownSequence");
-  co_return;
-}
-Sequence M_CarController::cameraOff() {
-  NotBuiltYet("cameraOff");
-  co_return;
-}
-Sequence M_CarController::CarainDelay() {
-  NotBuiltYet("CarainDelay");
-  co_return;
-}
-Sequence M_CarController::CraneDelayDown() {
-  NotBuiltYet("CraneDelayDown");
-  co_return;
-}
-Sequence M_CarController::CraneParkingCutScene() {
-  NotBuiltYet("CraneParkingCutScene");
-  co_return;
-}
-
 }  // namespace truck

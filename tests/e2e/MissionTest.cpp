@@ -93,13 +93,24 @@ TEST(E2eMission, TheFourthLevelIsWonByDroppingTheWoodenTrailerInItsBay) {
   TempDir dir;
   const auto data = dir.path() / "data";
   ReturningPlayer(data, 3);
-  const GameRun run = RunGame({"--headless", "--autoplay", "4", "--seconds", "200", "--data-dir", data.string()});
+  const GameRun run =
+      RunGame({"--headless", "--autoplay", "4", "--seconds", "200", "--data-dir", data.string()});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_THAT(run.output, HasSubstr("autoplay: level 4 completed"));
   const Progress progress = ReadProgress(data);
   EXPECT_EQ(progress.coins, 800);
   EXPECT_EQ(progress.levelsUnlocked, 4);
   EXPECT_THAT(Progressions(data / "progress.db"), Contains("Complete:LevelNo3"));
+}
+
+TEST(E2eMission, ALockedLevelEndsTheRunWithAClearMessage) {
+  TempDir dir;
+  const auto report = dir.path() / "report.json";
+  const GameRun run = RunGame({"--headless", "--autoplay", "5", "--seconds", "60", "--data-dir",
+                               (dir.path() / "data").string(), "--report", report.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("autoplay: level 5 is locked in this save"));
+  EXPECT_EQ(ReadReport(report)["quit"], true) << "it does not wait for the time limit";
 }
 
 // Ways to lose level 2, each driven by a route of its own.

@@ -71,6 +71,22 @@ TEST_F(SequenceTest, RunsToItsFirstWaitAtOnceAndStepsOncePerFrame) {
   EXPECT_THAT(steps, ::testing::ElementsAre("start", "frame", "end of frame", "until"));
 }
 
+// Started between frames, a sequence that never waits is over before it returns; the next frames must
+// not touch it again.
+TEST_F(SequenceTest, OneThatEndsAtOnceIsDoneAndLeftAlone) {
+  auto& host = Make("Host").AddComponent<Host>();
+  int runs = 0;
+  SequenceHandle h = host.StartSequence([](int& r) -> Sequence {
+    ++r;
+    co_return;
+  }(runs));
+  EXPECT_EQ(runs, 1);
+  EXPECT_FALSE(h.running());
+  Frames(3);
+  EXPECT_EQ(runs, 1);
+  EXPECT_FALSE(h.running());
+}
+
 TEST_F(SequenceTest, StoppedByItsHandle) {
   auto& host = Make("Host").AddComponent<Host>();
   int ticks = 0;

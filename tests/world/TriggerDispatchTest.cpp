@@ -13,7 +13,7 @@ namespace {
 struct Row {
   const char* tag;
   bool zoneHidden;
-  const char* logged;  // the step it started, or nullptr
+  const char* logged;  // a line the row logs once, or nullptr
   std::function<void(TruckTest&, M_CarController&)> check;
 };
 
@@ -28,6 +28,14 @@ std::function<void(TruckTest&, M_CarController&)> SlotShown(const char* slot) {
   };
 }
 
+// The truck's own step has taken it from the player: frozen, and with the HUD gone when `hudHidden`.
+std::function<void(TruckTest&, M_CarController&)> TakenOver(bool hudHidden) {
+  return [hudHidden](TruckTest& t, M_CarController& truck) {
+    EXPECT_TRUE(truck.GetComponent<Rigidbody>()->isKinematic());
+    EXPECT_EQ(t.mission->gameplayPanel->activeSelf(), !hudHidden);
+  };
+}
+
 // The dispatch table, one fresh mission per zone tag.
 const Row kRows[] = {
     {"Water", false, nullptr,
@@ -37,16 +45,24 @@ const Row kRows[] = {
      }},
     {"ParkingPoint", false, nullptr,
      [](TruckTest&, M_CarController& truck) { EXPECT_TRUE(truck.parkingSequence.running()); }},
-    {"PickPoint", false, "not built yet: PickPointSequence", nullptr},
+    {"PickPoint", false, nullptr,
+     [](TruckTest& t, M_CarController& truck) {
+       EXPECT_TRUE(truck.parkingSequence.running());
+       EXPECT_TRUE(t.mission->parkingFillBar->gameObject().activeSelf());
+     }},
     {"TrailerConnector", false, nullptr,
      [](TruckTest& t, M_CarController&) { EXPECT_TRUE(t.mission->attachTrailerButton->activeSelf()); }},
-    {"Kest", false, "not built yet: cameraOff", nullptr},
-    {"Carain", false, "not built yet: CarainDelay", nullptr},
-    {"slowDown", false, "not built yet: CraneDelayDown", nullptr},
-    {"CraneParking", true, "not built yet: CraneParkingCutScene", nullptr},
+    {"Kest", false, nullptr,
+     [](TruckTest&, M_CarController& truck) {
+       EXPECT_FLOAT_EQ(truck.GetComponent<Rigidbody>()->drag(), 20.0f);
+       EXPECT_FALSE(truck.trailer->activeSelf());
+     }},
+    {"Carain", false, "setting parent", TakenOver(false)},
+    {"slowDown", false, "slowDownTag", nullptr},
+    {"CraneParking", true, nullptr, TakenOver(false)},
     {"cutScene", true, "not built yet: StartCutScene",
      [](TruckTest& t, M_CarController&) { EXPECT_TRUE(t.mission->Entered); }},
-    {"FuelParking", true, "not built yet: FuelParkingSequence", nullptr},
+    {"FuelParking", true, nullptr, TakenOver(true)},
     {"atc", true, nullptr, SlotShown("oilTankerTrailer")},
     {"carloader", true, nullptr, SlotShown("carLoaderTrailer")},
     {"carfor", true, nullptr, SlotShown("ForlifteTrailer")},
@@ -69,9 +85,9 @@ const Row kRows[] = {
        EXPECT_FALSE(t.mission->gameplayPanel->activeSelf());
        EXPECT_FALSE(t.level->containerObjTrailer->activeSelf());
      }},
-    {"RefuelTanker", false, "not built yet: RefuelTankerSequence", nullptr},
-    {"LifterUp", false, "not built yet: LifterUpSequence", nullptr},
-    {"LifterDown", false, "not built yet: LifterDownSequence", nullptr},
+    {"RefuelTanker", false, nullptr, TakenOver(true)},
+    {"LifterUp", false, nullptr, TakenOver(true)},
+    {"LifterDown", false, nullptr, TakenOver(true)},
     {"Player", false, nullptr, nullptr},
     {"Police", false, nullptr, nullptr},
     {"water", false, nullptr, nullptr},
@@ -83,6 +99,8 @@ TEST_P(ZoneDispatch, EntersOnceAndReactsByTag) {
   const Row& row = GetParam();
   M_CarController& truck = SpawnTruck();
   truck.GetComponent<Rigidbody>()->SetIsKinematic(false);
+  mission->parkingFillBar = &Hidden("parkingFillBar")->AddComponent<Image>();
+  mission->parkingFillBar->fillAmount = 0;  // as the level's start leaves it
   GameObject& zone = Zone(row.tag);
   LogCapture log;
   Enter(truck, zone);
@@ -100,6 +118,7 @@ TEST_P(ZoneDispatch, EntersOnceAndReactsByTag) {
     EXPECT_TRUE(mission->gameplayPanel->activeSelf());
     EXPECT_FALSE(truck.parkingSequence.running());
     EXPECT_EQ(mission->failText->text, "");
+    EXPECT_FALSE(truck.GetComponent<Rigidbody>()->isKinematic());
   }
 }
 
@@ -121,6 +140,7 @@ TEST_F(TruckTest, ParkingAndPickPointStartOnlyWhenNotDoneAndNoneIsRunning) {
       {"PickPoint", false, false, true, false},    {"PickPoint", true, false, false, true},
   };
   M_CarController& truck = SpawnTruck();
+  mission->parkingFillBar = &Hidden("parkingFillBar")->AddComponent<Image>();
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message()
                  << c.tag << " parked " << c.parked << " picked " << c.picked << " running " << c.running);
@@ -129,14 +149,11 @@ TEST_F(TruckTest, ParkingAndPickPointStartOnlyWhenNotDoneAndNoneIsRunning) {
     // Something long holds the slot, as a parking or pick-up under way would.
     const SequenceHandle holder = c.running ? truck.StartSequence(truck.RotateTyres()) : SequenceHandle{};
     truck.parkingSequence = holder;
+    mission->parkingFillBar->fillAmount = 0;
     GameObject& zone = Zone(c.tag);
-    LogCapture log;
     Enter(truck, zone);
     holder.Stop();  // what is still running now was started by the zone
-    const bool started = c.tag == std::string_view("PickPoint")
-                             ? log.Contains("not built yet: PickPointSequence")
-                             : truck.parkingSequence.running();
-    EXPECT_EQ(started, c.starts);
+    EXPECT_EQ(truck.parkingSequence.running(), c.starts);
     EXPECT_TRUE(zone.activeSelf()) << "these zones stay for another try";
     truck.parkingSequence.Stop();
     Leave(truck);
@@ -203,17 +220,29 @@ TEST_F(TruckTest, CheckpointsLeadOnWithOrWithoutAMessage) {
 
 TEST_F(TruckTest, ZonesThatStayRunTheirStepAgainOnEveryEntry) {
   M_CarController& truck = SpawnTruck();
+  Rigidbody& body = *truck.GetComponent<Rigidbody>();
   for (const char* tag : {"RefuelTanker", "LifterUp", "LifterDown", "Kest"}) {
     SCOPED_TRACE(tag);
+    const bool braking = tag == std::string_view("Kest");
     GameObject& zone = Zone(tag);
-    LogCapture log;
-    Enter(truck, zone);
-    Leave(truck);
-    Enter(truck, zone);
-    Leave(truck);
-    int times = 0;
-    for (const LogLine& line : log.Lines()) times += line.text.starts_with("not built yet") ? 1 : 0;
-    EXPECT_EQ(times, 2);
+    for (int entry = 0; entry < 2; ++entry) {
+      SCOPED_TRACE(entry);
+      // Undo what the previous entry's step did, so this entry's step shows anew.
+      mission->gameplayPanel->SetActive(true);
+      body.SetIsKinematic(false);
+      body.SetDrag(0);
+      Enter(truck, zone);
+      if (braking) {
+        EXPECT_FLOAT_EQ(body.drag(), 20.0f);
+      } else {
+        EXPECT_FALSE(mission->gameplayPanel->activeSelf());
+        EXPECT_TRUE(body.isKinematic());
+      }
+      Leave(truck);
+    }
+    EXPECT_TRUE(zone.activeSelf());
+    truck.StopAllSequences();
+    body.SetIsKinematic(true);
   }
 }
 

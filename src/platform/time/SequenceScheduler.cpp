@@ -86,7 +86,7 @@ void SequenceScheduler::ResumePass(std::uint64_t frame, double dt, double unscal
   const std::size_t count = sequences_.size();
   for (std::size_t i = 0; i < count; ++i) {
     Entry& e = sequences_[i];
-    if (!e.coroutine || e.control->stopped) {
+    if (!e.coroutine || e.control->stopped || e.control->done) {
       sequencesDirty_ = true;
       continue;
     }
