@@ -24,6 +24,7 @@
 #include "platform/time/Clock.h"
 #include "platform/ui/Widgets.h"
 #include "platform/vehicle/ChaseCamera.h"
+#include "platform/vehicle/ChaseCameraSettings.h"
 #include "platform/vehicle/DrivingInput.h"
 #include "platform/vehicle/VehicleController.h"
 #include "world/M_CarController.h"
@@ -124,10 +125,17 @@ void GameManager::ObjectsToInstanciate() {
     if (!vehicleObj) log::Error("No vehicle template \"{}\" for level index {}", truckPath, currentLevel);
   }
 
-  if (chaseCamera) {
-    for (const CameraOverride& o : kCameraOverrides)
-      if (o.level == currentLevel)
-        chaseCamera->SetHeightAndDistance(o.height, o.distance < 0 ? chaseCamera->distance : o.distance);
+  // The camera settings the vehicle carries, raised or pulled back for some levels; without any the
+  // camera's own are adjusted.
+  auto* cameraSettings = vehicleObj ? vehicleObj->GetComponent<ChaseCameraSettings>() : nullptr;
+  for (const CameraOverride& o : kCameraOverrides) {
+    if (o.level != currentLevel) continue;
+    if (cameraSettings) {
+      cameraSettings->height = o.height;
+      if (o.distance >= 0) cameraSettings->distance = o.distance;
+    } else if (chaseCamera) {
+      chaseCamera->SetHeightAndDistance(o.height, o.distance < 0 ? chaseCamera->distance : o.distance);
+    }
   }
 
   if (vehicleObj) {

@@ -41,6 +41,24 @@ TEST_F(GameManagerTest, SomeLevelsRaiseOrPullBackTheChaseCamera) {
   }
 }
 
+// A vehicle that carries its own framing brings it to the camera, and the level's adjustments apply to
+// it; the camera's own values do not leak into it.
+TEST_F(GameManagerTest, AVehicleThatCarriesCameraSettingsIsFramedByThemAdjustedPerLevel) {
+  nlohmann::json truck = nlohmann::json::parse(VehicleJson("T0"));
+  truck["components"].push_back({{"type", "ChaseCameraSettings"}, {"height", 3.5}, {"distance", 6}});
+  dir.Write("prefabs/Trucks/T0.json", truck.dump());
+  struct Case {
+    int level;
+    float height, distance;
+  };
+  for (const Case c : {Case{5, 3.5f, 6}, Case{16, 8, 20}, Case{11, 7.38f, 6}}) {
+    SCOPED_TRACE(c.level);
+    GameManager& gm = Begin(c.level);
+    EXPECT_FLOAT_EQ(gm.chaseCamera->height, c.height);
+    EXPECT_FLOAT_EQ(gm.chaseCamera->distance, c.distance);
+  }
+}
+
 TEST_F(GameManagerTest, AForkliftLevelSpawnsTheForkliftWhateverTruckWasChosen) {
   WriteLevel(4, {.startingVehicleType = 1});
   WriteLevel(5, {.startingVehicleType = 7});

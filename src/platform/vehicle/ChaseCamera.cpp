@@ -6,8 +6,19 @@
 #include "platform/object/GameObject.h"
 #include "platform/object/Registry.h"
 #include "platform/time/Clock.h"
+#include "platform/vehicle/ChaseCameraSettings.h"
 
 namespace truck {
+
+void ChaseCamera::SetTarget(Transform* newTarget) {
+  target = newTarget;
+  if (!newTarget) return;
+  if (const auto* settings = newTarget->gameObject().GetComponent<ChaseCameraSettings>()) {
+    height = settings->height;
+    distance = settings->distance;
+    lookHeight = settings->lookHeight;
+  }
+}
 
 void ChaseCamera::SetHeightAndDistance(float h, float d) {
   height = h;

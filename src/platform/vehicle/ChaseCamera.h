@@ -1,7 +1,7 @@
 #pragma once
 // A camera that follows a target from behind and above, with damped position and look. Per-vehicle
-// height and distance are set by game code when the player's vehicle changes. While following is off
-// the camera is left alone, so scripts may place or parent it (cut-scenes, a garage view); following
+// height and distance come with the vehicle (ChaseCameraSettings) or are set by game code. While following is
+// off the camera is left alone, so scripts may place or parent it (cut-scenes, a garage view); following
 // resumes from wherever the camera then is, easing back behind the target instead of snapping.
 #include <glm/glm.hpp>
 
@@ -12,7 +12,8 @@ namespace truck {
 
 class ChaseCamera : public Component {
  public:
-  void SetTarget(Transform* target) { this->target = target; }
+  // Follows this target from now on, framed by the ChaseCameraSettings it carries, if any.
+  void SetTarget(Transform* target);
   bool following() const { return followTarget; }
   void SetFollowing(bool on) { followTarget = on; }
   void StartFollowing() { followTarget = true; }
