@@ -74,34 +74,37 @@ TEST(E2eMission, TheFirstLevelIsWonByCouplingTheTankerAndNextLeadsBackToTheMenu)
   EXPECT_THAT(events, Not(Contains("Fail:LevelNo0")));
 }
 
-TEST(E2eMission, TheSecondLevelIsWonByFollowingTheCheckpointsAndParking) {
+// Later levels, reached by a returning player who has won the ones before.
+struct Win {
+  const char* name;
+  int number;  // as the menu and --autoplay count, from 1
+  int coins;
+};
+
+class E2eMissionWon : public ::testing::TestWithParam<Win> {};
+
+TEST_P(E2eMissionWon, PaysUnlocksTheNextAndNextMovesOn) {
+  const Win& w = GetParam();
   TempDir dir;
   const auto data = dir.path() / "data";
-  ReturningPlayer(data, 1);
+  ReturningPlayer(data, w.number - 1);
+  const std::string number = std::to_string(w.number);
   const GameRun run =
-      RunGame({"--headless", "--autoplay", "2", "--seconds", "200", "--data-dir", data.string()});
+      RunGame({"--headless", "--autoplay", number, "--seconds", "200", "--data-dir", data.string()});
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_THAT(run.output, HasSubstr("autoplay: level 2 completed"));
+  EXPECT_THAT(run.output, HasSubstr("autoplay: level " + number + " completed"));
   const Progress progress = ReadProgress(data);
-  EXPECT_EQ(progress.coins, 600);
-  EXPECT_EQ(progress.levelsUnlocked, 2);
-  EXPECT_EQ(progress.currentLevel, 2) << "Next moves on to the following level";
-  EXPECT_THAT(Progressions(data / "progress.db"), Contains("Complete:LevelNo1"));
+  EXPECT_EQ(progress.coins, w.coins);
+  EXPECT_EQ(progress.levelsUnlocked, w.number);
+  EXPECT_EQ(progress.currentLevel, w.number) << "Next moves on to the following level";
+  EXPECT_THAT(Progressions(data / "progress.db"),
+              Contains("Complete:LevelNo" + std::to_string(w.number - 1)));
 }
 
-TEST(E2eMission, TheFourthLevelIsWonByDroppingTheWoodenTrailerInItsBay) {
-  TempDir dir;
-  const auto data = dir.path() / "data";
-  ReturningPlayer(data, 3);
-  const GameRun run =
-      RunGame({"--headless", "--autoplay", "4", "--seconds", "200", "--data-dir", data.string()});
-  ASSERT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_THAT(run.output, HasSubstr("autoplay: level 4 completed"));
-  const Progress progress = ReadProgress(data);
-  EXPECT_EQ(progress.coins, 800);
-  EXPECT_EQ(progress.levelsUnlocked, 4);
-  EXPECT_THAT(Progressions(data / "progress.db"), Contains("Complete:LevelNo3"));
-}
+INSTANTIATE_TEST_SUITE_P(Levels, E2eMissionWon,
+                         ::testing::Values(Win{"CheckpointsThenParking", 2, 600},
+                                           Win{"WoodenTrailerDroppedInItsBay", 4, 800}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(E2eMission, ALockedLevelEndsTheRunWithAClearMessage) {
   TempDir dir;
