@@ -51,6 +51,17 @@ TEST_F(GameManagerSoundTest, ButtonsClickExceptTheFirstLevelsWayBackToTheMenu) {
       {"home", 3, &GameManager::Home, "click"},
       {"start", 3, &GameManager::StartGame, "engine"},
       {"next after the first level", 0, &GameManager::Next, ""},
+      // Every mission step's button clicks, except the forklift's, which is held rather than tapped.
+      {"detach", 3, &GameManager::DisAttach, "click"},
+      {"attach", 3, &GameManager::Attach, "click"},
+      {"lower crane", 3, &GameManager::LowerCrane, "click"},
+      {"rotate crane", 3, &GameManager::RotateCrane, "click"},
+      {"fill fuel", 3, &GameManager::FillFuel, "click"},
+      {"refuel tanker", 3, &GameManager::RefuelTanker, "click"},
+      {"fight fire", 3, &GameManager::CarFire, "click"},
+      {"deliver", 3, &GameManager::Fooddilvery, "click"},
+      {"lift up", 3, &GameManager::LifterUpButtonDown, ""},
+      {"lift down", 3, &GameManager::LifterDownButtonDown, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
