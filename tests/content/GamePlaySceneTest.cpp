@@ -165,6 +165,7 @@ TEST_F(GamePlaySceneTest, ActionButtonsStayUpWhenTheHudHidesAndStartHidden) {
     EXPECT_TRUE(bar->gameObject().activeInHierarchy()) << "its step fills it with the HUD down";
     group.SetActive(false);
   }
+  EXPECT_FALSE(gm.parkingFillBar->gameObject().activeSelf()) << "only a pick-up shows its bar";
 }
 
 TEST_F(GamePlaySceneTest, EveryButtonCallsAnOperationItsTargetHas) {
