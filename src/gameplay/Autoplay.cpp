@@ -99,16 +99,24 @@ void Autoplay::Update() {
   Tap(candidates);
 }
 
-bool Autoplay::LevelLocked(const std::string& path) {
+namespace {
+
+// The button at path while it is on screen; nullptr otherwise.
+const Button* ShownButton(const std::string& path) {
   const GameObject* object = FindGameObject(path);
-  const Button* button = object ? object->GetComponent<Button>() : nullptr;
-  return object && object->activeInHierarchy() && button && !button->interactable;
+  return object && object->activeInHierarchy() ? object->GetComponent<Button>() : nullptr;
+}
+
+}  // namespace
+
+bool Autoplay::LevelLocked(const std::string& path) {
+  const Button* button = ShownButton(path);
+  return button && !button->interactable;
 }
 
 bool Autoplay::ShownLongEnough(const AutoplayTap& tap) {
-  const GameObject* object = FindGameObject(tap.path);
-  const Button* button = object ? object->GetComponent<Button>() : nullptr;
-  const bool shown = object && object->activeInHierarchy() && button && button->interactable;
+  const Button* button = ShownButton(tap.path);
+  const bool shown = button && button->interactable;
   auto it = std::find_if(seen_.begin(), seen_.end(), [&](const Seen& s) { return s.path == tap.path; });
   if (!shown) {
     if (it != seen_.end()) seen_.erase(it);

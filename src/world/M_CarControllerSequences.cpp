@@ -53,6 +53,14 @@ void SetKinematic(Rigidbody* body, bool kinematic) {
   if (body) body->SetIsKinematic(kinematic);
 }
 
+// The opening of every stop: the truck leaves the player's hands, the HUD goes and the camera takes the
+// stop's fixed view.
+void TakeOver(Rigidbody* body, GameManager* gm, const Ref<Transform>& view) {
+  SetKinematic(body, true);
+  if (gm) SetShown(gm->gameplayPanel, false);
+  CutCameraTo(gm, view);
+}
+
 Ref<Transform> EntryOf(const std::vector<Ref<Transform>>& list, std::size_t index) {
   return index < list.size() ? list[index] : Ref<Transform>();
 }
@@ -101,11 +109,8 @@ Sequence M_CarController::PickPointSequence() {
 }
 
 Sequence M_CarController::FuelParkingSequence() {
-  SetKinematic(body(), true);
   const LevelInfo* level = Level();
-  GameManager* gm = Mission();
-  if (gm) SetShown(gm->gameplayPanel, false);
-  CutCameraTo(gm, Needed(level ? level->camPos : nullptr, "FuelParkingSequence", "camPos"));
+  TakeOver(body(), Mission(), Needed(level ? level->camPos : nullptr, "FuelParkingSequence", "camPos"));
   SetTrailerDefaultPos();
   for (Glide glide(Needed(level ? level->endPos : nullptr, "FuelParkingSequence", "endPos"));
        glide.Pass(transform());)
@@ -116,12 +121,9 @@ Sequence M_CarController::FuelParkingSequence() {
 }
 
 Sequence M_CarController::RefuelTankerSequence() {
-  SetKinematic(body(), true);
   SetTrailerDefaultPos();
   const LevelInfo* level = Level();
-  GameManager* gm = Mission();
-  if (gm) SetShown(gm->gameplayPanel, false);
-  CutCameraTo(gm, Needed(level ? level->camPos : nullptr, "RefuelTankerSequence", "camPos"));
+  TakeOver(body(), Mission(), Needed(level ? level->camPos : nullptr, "RefuelTankerSequence", "camPos"));
   for (Glide glide(Needed(level ? level->endPos : nullptr, "RefuelTankerSequence", "endPos"));
        glide.Pass(transform());)
     co_await nextFrame;
@@ -135,12 +137,10 @@ Sequence M_CarController::LifterUpSequence() {
   else
     log::Error("LifterUpSequence on '{}': the truck has no lifterUpPos or lifterDownPos",
                gameObject().path());
-  SetKinematic(body(), true);
   const LevelInfo* level = Level();
-  GameManager* gm = Mission();
-  if (gm) SetShown(gm->gameplayPanel, false);
-  CutCameraTo(gm, Needed(level ? EntryOf(level->cameraPositions, 0) : nullptr, "LifterUpSequence",
-                         "cameraPositions entry 0"));
+  TakeOver(body(), Mission(),
+           Needed(level ? EntryOf(level->cameraPositions, 0) : nullptr, "LifterUpSequence",
+                  "cameraPositions entry 0"));
   for (Glide glide(Needed(level ? EntryOf(level->vehiclePositions, 0) : nullptr, "LifterUpSequence",
                           "vehiclePositions entry 0"));
        glide.Pass(transform());)
@@ -164,12 +164,10 @@ Sequence M_CarController::LifterUpSequence() {
 }
 
 Sequence M_CarController::LifterDownSequence() {
-  SetKinematic(body(), true);
   const LevelInfo* level = Level();
-  GameManager* gm = Mission();
-  if (gm) SetShown(gm->gameplayPanel, false);
-  CutCameraTo(gm, Needed(level ? EntryOf(level->cameraPositions, 1) : nullptr, "LifterDownSequence",
-                         "cameraPositions entry 1"));
+  TakeOver(body(), Mission(),
+           Needed(level ? EntryOf(level->cameraPositions, 1) : nullptr, "LifterDownSequence",
+                  "cameraPositions entry 1"));
   for (Glide glide(Needed(level ? EntryOf(level->vehiclePositions, 1) : nullptr, "LifterDownSequence",
                           "vehiclePositions entry 1"));
        glide.Pass(transform());)
