@@ -19,7 +19,7 @@
 #include "core/ProgressKeys.h"
 #include "gameplay/Autoplay.h"
 #include "gameplay/GameManager.h"
-#include "menus/SceneLoader.h"
+#include "core/SceneLoader.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/store/Prefs.h"

@@ -4,15 +4,13 @@
 #include <fmt/format.h>
 #include <cmath>
 
-#include "core/AchievementFlags.h"
-#include "core/Data_Container.h"
-#include "core/DatabaseManager.h"
-#include "core/ProgressKeys.h"
+#include "core/CoinWallet.h"
+#include "core/ProgressStore.h"
 #include "core/SoundManager.h"
 #include "core/StaticObjects.h"
 #include "gameplay/CameraFly.h"
 #include "gameplay/LevelInfo.h"
-#include "menus/SceneLoader.h"
+#include "core/SceneLoader.h"
 #include "platform/app/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
@@ -20,7 +18,6 @@
 #include "platform/object/Instantiate.h"
 #include "platform/object/Resources.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/store/Prefs.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/Widgets.h"
 #include "platform/vehicle/ChaseCamera.h"
@@ -54,17 +51,17 @@ GameManager* GameManager::Instance() {
 
 void GameManager::Awake() {
   SetShown(rain, false);
-  Prefs::SetInt(keys::Tutorial, 1);
+  ProgressStore::MarkTutorialSeen();
   if (chaseCamera) chaseCamera->gameObject().SetActive(true);
   Engine::Current().app().SetKeepScreenOn(true);
   instance = this;
   // A rewarded video watched during the mission pays the offer chosen on the result screen.
-  Data_Container::SetMissionRewardHandler([] {
+  CoinWallet::SetMissionRewardHandler([] {
     if (GameManager* gm = instance.get()) gm->RewardUser();
   });
   Time::SetTimeScale(1);
-  currentLevel = Prefs::GetInt(keys::CurrentLevel);
-  currentVehicle = Prefs::GetInt(keys::CurrentVehicle);
+  currentLevel = ProgressStore::CurrentLevel();
+  currentVehicle = ProgressStore::CurrentTruck();
   startCoins = CoinBalance();
 
   const std::string levelName = At(levelsString, currentLevel);
@@ -91,7 +88,7 @@ void GameManager::Awake() {
     return;
   }
   if (SceneLoaderObj) {
-    SceneLoaderObj->sceneName_s = environment;
+    SceneLoaderObj->sceneName = environment;
     SceneLoaderObj->gameObject().SetActive(true);
     SceneLoaderObj->LoadScene(environment, LoadSceneMode::Additive);
   }
@@ -103,7 +100,7 @@ void GameManager::OnDestroy() {
   if (spawned_) CalculateGameTime();
   if (instance.get() == this) {
     instance.Reset();
-    Data_Container::SetMissionRewardHandler(nullptr);
+    CoinWallet::SetMissionRewardHandler(nullptr);
   }
 }
 
@@ -257,10 +254,10 @@ Sequence GameManager::DistanceSampler() {
 
 void GameManager::CalculateGameTime() {
   const int played = static_cast<int>(Time::time()) - startTime;
-  const int total = Prefs::GetInt(keys::GameTime) + played;
-  Prefs::SetInt(keys::GameTime, total);
-  if (total >= 600) OfferAchievement(1);
-  if (total >= 1200) OfferAchievement(3);
+  ProgressStore::AddGameTime(played);
+  const int total = ProgressStore::GameTime();
+  if (total >= 600) ProgressStore::OfferAchievement(1);
+  if (total >= 1200) ProgressStore::OfferAchievement(3);
 }
 
 void GameManager::ShowMessagePanel(const std::string& str) {

@@ -13,7 +13,7 @@
 // The types of its references, so a caller can use what it reads from the controller.
 #include "gameplay/CameraFly.h"
 #include "gameplay/LevelInfo.h"
-#include "menus/SceneLoader.h"
+#include "core/SceneLoader.h"
 #include "platform/object/Component.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Ref.h"

@@ -3,16 +3,13 @@
 #include <string>
 
 #include "analytics/GameAnalyticsController.h"
-#include "core/AchievementFlags.h"
-#include "core/DatabaseManager.h"
-#include "core/ProgressKeys.h"
+#include "core/ProgressStore.h"
 #include "core/SoundManager.h"
 #include "core/StaticObjects.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/LevelInfo.h"
-#include "menus/SceneLoader.h"
+#include "core/SceneLoader.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/store/Prefs.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/Widgets.h"
 #include "platform/vehicle/ChaseCamera.h"
@@ -50,11 +47,11 @@ void GameManager::MissionComplete() {
   CalculateGameTime();
   timerHandle.Stop();
 
-  const int unlocked = Prefs::GetInt(keys::LevelsUnlocked);
+  const int unlocked = ProgressStore::LevelsUnlocked();
   if (unlocked <= kLastUnlockByCompletion && currentLevel >= unlocked)
-    Prefs::SetInt(keys::LevelsUnlocked, unlocked + 1);
+    ProgressStore::SetLevelsUnlocked(unlocked + 1);
   else if (unlocked == 14)
-    OfferAchievement(6);
+    ProgressStore::OfferAchievement(6);
 
   if (chaseCamera) chaseCamera->SetFollowing(false);
   SetShown(confettiObj, true);
@@ -94,9 +91,9 @@ Sequence GameManager::CountUp(Ref<Text> text, std::int32_t target) {
 }
 
 void GameManager::AddGameEarnings() {
-  if (Prefs::GetInt(keys::AchievementClaimed(5)) != 0) return;
-  Prefs::SetInt(keys::GameEarnings, Prefs::GetInt(keys::GameEarnings) + (CoinBalance() - startCoins));
-  if (Prefs::GetInt(keys::GameEarnings) > 49999) Prefs::SetInt(keys::AchievementAvailable(5), 1);
+  if (ProgressStore::AchievementClaimed(5)) return;
+  ProgressStore::AddGameEarnings(CoinBalance() - startCoins);
+  if (ProgressStore::GameEarnings() > 49999) ProgressStore::OfferAchievement(5);
 }
 
 void GameManager::MissionFail(int reason) {
@@ -157,12 +154,12 @@ void GameManager::RewardUser() {
       if (tripleRewardButton) tripleRewardButton->interactable = false;
       break;
     case RewardOffer::SkipLevel: {
-      const int unlocked = Prefs::GetInt(keys::LevelsUnlocked);
+      const int unlocked = ProgressStore::LevelsUnlocked();
       if (unlocked <= kLastUnlockBySkip && currentLevel >= unlocked)
-        Prefs::SetInt(keys::LevelsUnlocked, unlocked + 1);
+        ProgressStore::SetLevelsUnlocked(unlocked + 1);
       if (currentLevel <= kLastUnlockBySkip) {
         ++currentLevel;
-        Prefs::SetInt(keys::CurrentLevel, currentLevel);
+        ProgressStore::SetCurrentLevel(currentLevel);
       }
       LeaveTo("GamePlay");
       break;
@@ -219,14 +216,14 @@ void GameManager::Restart() {
 }
 
 void GameManager::Next() {
-  if ((currentLevel == 0 || currentLevel == 29) && Prefs::GetInt(keys::LevelsUnlocked) <= 1) {
+  if ((currentLevel == 0 || currentLevel == 29) && ProgressStore::LevelsUnlocked() <= 1) {
     LeaveTo("MainMenu");
     return;
   }
   Time::SetTimeScale(1);
   if (currentLevel < static_cast<std::int32_t>(levelsString.size()) - 1) {
     ++currentLevel;
-    Prefs::SetInt(keys::CurrentLevel, currentLevel);
+    ProgressStore::SetCurrentLevel(currentLevel);
     LeaveTo("GamePlay");
   } else {
     LeaveTo("MainMenu");
@@ -246,7 +243,7 @@ void GameManager::ResetCar() {
 void GameManager::LeaveTo(const std::string& sceneName) {
   SceneLoader* loader = loadingPanel ? loadingPanel->GetComponentInChildren<SceneLoader>(true) : nullptr;
   if (loader) {
-    loader->sceneName_s = sceneName;
+    loader->sceneName = sceneName;
     loadingPanel->SetActive(true);
     return;
   }

@@ -2,7 +2,7 @@
 #include "gameplay/CameraFly.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/LevelInfo.h"
-#include "menus/SceneLoader.h"
+#include "core/SceneLoader.h"
 #include "platform/object/Registry.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Widgets.h"

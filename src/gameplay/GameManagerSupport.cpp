@@ -1,13 +1,11 @@
 // The controller's small helpers: optional scene objects, template copies, the coin balance.
-#include "core/Data_Container.h"
-#include "core/DatabaseManager.h"
-#include "core/ProgressKeys.h"
+#include "core/CoinWallet.h"
+#include "core/ProgressStore.h"
 #include "core/SoundManager.h"
 #include "gameplay/GameManager.h"
 #include "platform/log/Log.h"
 #include "platform/object/Instantiate.h"
 #include "platform/object/Resources.h"
-#include "platform/store/Prefs.h"
 
 namespace truck::mission {
 
@@ -29,22 +27,15 @@ GameObject* SpawnTemplate(const Component& owner, const std::string& resourcePat
 }
 
 std::int32_t CoinBalance() {
-  if (const Data_Container* coins = Data_Container::Instance()) return coins->Coins();
-  return Prefs::GetInt(keys::Coins);
+  return CoinWallet::Balance();
 }
 
 void SetCoinBalance(std::int32_t coins) {
-  if (Data_Container* container = Data_Container::Instance())
-    container->SetCoins(coins);
-  else
-    Prefs::SetInt(keys::Coins, coins);
+  CoinWallet::SetBalance(coins);
 }
 
 void AddDistanceTravelled(float distance) {
-  if (DatabaseManager* db = DatabaseManager::instance.get())
-    db->SetDistanceTravelled(distance);
-  else
-    Prefs::SetFloat(keys::DistanceTravelled, Prefs::GetFloat(keys::DistanceTravelled) + distance);
+  ProgressStore::AddDistanceTravelled(distance);
 }
 
 Ref<Transform> SpawnedVehicle() {

@@ -1,25 +1,11 @@
 #include "menus/LevelSelection.h"
 
-#include "core/DatabaseManager.h"
-#include "core/ProgressKeys.h"
+#include "core/ProgressStore.h"
 #include "menus/MainMenu.h"
 #include "platform/object/Registry.h"
-#include "platform/store/Prefs.h"
 
 namespace truck {
 namespace {
-
-int LevelsUnlocked() {
-  return DatabaseManager::instance ? DatabaseManager::instance->GetLevelsUnlocked()
-                                   : Prefs::GetInt(keys::LevelsUnlocked);
-}
-
-void StoreCurrentLevel(int level) {
-  if (DatabaseManager::instance)
-    DatabaseManager::instance->SetCurrentLevel(level);
-  else
-    Prefs::SetInt(keys::CurrentLevel, level);
-}
 
 void SetFace(Button& button, const PicturePtr& picture) {
   if (Image* face = button.GetComponent<Image>()) face->picture = picture;
@@ -37,7 +23,7 @@ void LevelSelection::OnEnable() {
 }
 
 void LevelSelection::CheckUnlockLevels() {
-  const int unlocked = LevelsUnlocked();
+  const int unlocked = ProgressStore::LevelsUnlocked();
   for (std::size_t j = 0; j < levelButtons.size(); ++j) {
     Button* button = levelButtons[j].get();
     Text* word = j < levelCompletedText.size() ? levelCompletedText[j].get() : nullptr;
@@ -67,7 +53,7 @@ void LevelSelection::CheckUnlockLevels() {
 void LevelSelection::SelectLevel(int level) {
   // Stored first: the loading panel's loader starts on its first frame and the gameplay scene it brings
   // in reads the level.
-  StoreCurrentLevel(level);
+  ProgressStore::SetCurrentLevel(level);
   SetShown(loadingPanel, true);
   PlayClickSound();
 }

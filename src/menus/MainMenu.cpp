@@ -1,11 +1,11 @@
 #include "menus/MainMenu.h"
 
-#include "core/DatabaseManager.h"
-#include "core/ProgressKeys.h"
+#include "core/ProgressStore.h"
+#include "platform/app/Application.h"
+#include "platform/engine/Engine.h"
 #include "core/SoundManager.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/object/Registry.h"
-#include "platform/store/Prefs.h"
 #include "platform/time/Clock.h"
 
 namespace truck {
@@ -16,17 +16,12 @@ Application& App() {
   return Engine::Current().app();
 }
 
-int TutorialValue() {
-  return DatabaseManager::instance ? DatabaseManager::instance->GetTutorialValue()
-                                   : Prefs::GetInt(keys::Tutorial);
-}
-
 }  // namespace
 
 void MainMenu::Awake() {
   SetShown(env, true);
   // The hints stay until the first mission has been started.
-  if (TutorialValue() == 0) {
+  if (!ProgressStore::TutorialSeen()) {
     SetShown(tutorial1, true);
     SetShown(tutorial2, true);
     SetShown(tutorial3, true);
@@ -36,14 +31,14 @@ void MainMenu::Awake() {
 
 void MainMenu::Start() {
   Time::SetTimeScale(1);
-  if (!Prefs::HasKey(keys::Sound)) Prefs::SetFloat(keys::Sound, 1.0f);
-  if (!Prefs::HasKey(keys::Controls)) Prefs::SetInt(keys::Controls, 0);
-  if (!Prefs::HasKey(keys::QualityLevel)) Prefs::SetInt(keys::QualityLevel, 3);
+  if (!ProgressStore::HasSoundVolume()) ProgressStore::SetSoundVolume(1.0f);
+  if (!ProgressStore::HasControls()) ProgressStore::SetControls(0);
+  if (!ProgressStore::HasQualityLevel()) ProgressStore::SetQualityLevel(3);
   App().SetTargetFrameRate(300);
-  SetShown(policyPanel, !Prefs::HasKey(keys::PrivacyPolicy));
-  AudioSystem::Current().SetMasterVolume(Prefs::GetFloat(keys::Sound));
+  SetShown(policyPanel, !ProgressStore::PrivacyPolicyAccepted());
+  AudioSystem::Current().SetMasterVolume(ProgressStore::SoundVolume());
   // The stored level as it is (1..3), one above what the settings screen gives the same choice.
-  App().SetQualityLevel(Prefs::GetInt(keys::QualityLevel));
+  App().SetQualityLevel(ProgressStore::QualityLevel());
 }
 
 void MainMenu::Play() {
@@ -57,7 +52,7 @@ void MainMenu::PlayTutorial() {
 }
 
 void MainMenu::SelectMode(int mode) {
-  Prefs::SetInt(keys::Mode, mode);
+  ProgressStore::SetMode(mode);
   SetShown(vehicleSelectionPanel, true);
   PlayClickSound();
 }
@@ -88,12 +83,12 @@ void MainMenu::RateUs() {
 }
 
 void MainMenu::MoreGame() {
-  if (DatabaseManager::instance) App().OpenURL(DatabaseManager::instance->moreGamesURL);
+  App().OpenURL(moreGamesURL);
   PlayClickSound();
 }
 
 void MainMenu::OpenPrivacyPolicy() {
-  if (DatabaseManager::instance) App().OpenURL(DatabaseManager::instance->privacyPolicyURL);
+  App().OpenURL(privacyPolicyURL);
   PlayClickSound();
 }
 
@@ -111,7 +106,7 @@ void MainMenu::QuitNo() {
 
 void MainMenu::AcceptPolicy() {
   SetShown(policyPanel, false);
-  Prefs::SetInt(keys::PrivacyPolicy, 1);
+  ProgressStore::AcceptPrivacyPolicy();
 }
 
 void MainMenu::DeclinePolicy() {
@@ -131,7 +126,9 @@ void MenuPanel::Hide() {
 }
 
 TRUCK_COMPONENT(MainMenu) {
-  type.Field("policyPanel", &MainMenu::policyPanel)
+  type.Field("moreGamesURL", &MainMenu::moreGamesURL)
+      .Field("privacyPolicyURL", &MainMenu::privacyPolicyURL)
+      .Field("policyPanel", &MainMenu::policyPanel)
       .Field("mainPanel", &MainMenu::mainPanel)
       .Field("vehicleSelectionPanel", &MainMenu::vehicleSelectionPanel)
       .Field("dailyRewardPanel", &MainMenu::dailyRewardPanel)

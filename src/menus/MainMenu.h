@@ -3,6 +3,8 @@
 // privacy policy, quit), the privacy-policy question and the quit confirmation, and the settings a
 // first launch starts from. Lives on the main panel's root; the panels of other prefabs (settings,
 // daily reward, truck selection, loading) are wired in by the menu scene.
+#include <string>
+
 #include "core/Shown.h"
 #include "platform/object/Component.h"
 #include "platform/ui/Widgets.h"
@@ -11,6 +13,8 @@ namespace truck {
 
 class MainMenu : public Component {
  public:
+  std::string moreGamesURL;      // MORE GAMES opens it
+  std::string privacyPolicyURL;  // the privacy policy button opens it
   Ref<GameObject> policyPanel;
   Ref<GameObject> mainPanel;
   Ref<GameObject> vehicleSelectionPanel;

@@ -1,14 +1,13 @@
 #include "menus/ModeSelection.h"
 
-#include "core/ProgressKeys.h"
+#include "core/ProgressStore.h"
 #include "menus/MainMenu.h"
 #include "platform/object/Registry.h"
-#include "platform/store/Prefs.h"
 
 namespace truck {
 
 void ModeSelection::SelectMode(int mode) {
-  Prefs::SetInt(keys::Mode, mode);
+  ProgressStore::SetMode(mode);
   gameObject().SetActive(false);
   SetShown(vehicleSelectionPanel, true);
 }

@@ -2,20 +2,21 @@
 
 #include <algorithm>
 
-#include "core/ProgressKeys.h"
+#include "core/ProgressStore.h"
+#include "platform/app/Application.h"
+#include "platform/engine/Engine.h"
 #include "menus/MainMenu.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/object/Registry.h"
-#include "platform/store/Prefs.h"
 #include "platform/vehicle/DrivingInput.h"
 
 namespace truck {
 
 void Settings::Start() {
-  qualityLevel = Prefs::GetInt(keys::QualityLevel, 2);
+  qualityLevel = ProgressStore::QualityLevel(2);
   ApplyQuality(qualityLevel);
-  if (soundSlider) soundSlider->SetValue(Prefs::GetFloat(keys::Sound));
-  switch (Prefs::GetInt(keys::Controls)) {
+  if (soundSlider) soundSlider->SetValue(ProgressStore::SoundVolume());
+  switch (ProgressStore::Controls()) {
     case 1:
       SetTiltControl();
       break;
@@ -61,7 +62,7 @@ void Settings::SetSteeringnsControl() {
 
 void Settings::SetSound() {
   if (!soundSlider) return;
-  Prefs::SetFloat(keys::Sound, soundSlider->value);
+  ProgressStore::SetSoundVolume(soundSlider->value);
   AudioSystem::Current().SetMasterVolume(soundSlider->value);
 }
 
@@ -84,7 +85,7 @@ void Settings::ShowQuality(int level) {
   SetShown(lowQualityHover, level == 1);
   SetShown(mediumQualityHover, level == 2);
   SetShown(highQualityHover, level == 3);
-  Prefs::SetInt(keys::QualityLevel, level);
+  ProgressStore::SetQualityLevel(level);
   Engine::Current().app().SetQualityLevel(level - 1);
   Click();
 }
@@ -94,7 +95,7 @@ void Settings::ShowControls(int controls) {
   SetShown(tiltHover, controls == 1);
   SetShown(steeringHover, controls == 2);
   DrivingInput::SetSteeringMode(static_cast<SteeringMode>(controls));
-  Prefs::SetInt(keys::Controls, controls);
+  ProgressStore::SetControls(controls);
   Click();
 }
 

@@ -2,12 +2,10 @@
 
 #include <fmt/format.h>
 
-#include "core/Data_Container.h"
-#include "core/DatabaseManager.h"
-#include "core/ProgressKeys.h"
+#include "core/CoinWallet.h"
+#include "core/ProgressStore.h"
 #include "menus/MainMenu.h"
 #include "platform/object/Registry.h"
-#include "platform/store/Prefs.h"
 
 namespace truck {
 namespace {
@@ -19,9 +17,7 @@ void SetText(const Ref<Text>& label, std::string text) {
 int TrucksOwned() {
   int owned = 1;
   for (int truck = 0; truck < StatsManager::kCountedTrucks; ++truck) {
-    const int value = DatabaseManager::instance ? DatabaseManager::instance->GetVehicleUnlocked(truck)
-                                                : Prefs::GetInt(keys::Vehicle(truck));
-    if (value == 1) ++owned;
+    if (ProgressStore::TruckOwnedFlag(truck) == 1) ++owned;
   }
   return owned;
 }
@@ -30,12 +26,10 @@ int TrucksOwned() {
 
 void StatsManager::OpenStatsPanel() {
   SetShown(statsPanel, true);
-  const DatabaseManager* db = DatabaseManager::instance.get();
-  const int levels = db ? db->GetLevelsUnlocked() : Prefs::GetInt(keys::LevelsUnlocked);
-  const float metres = db ? db->GetDistanceTravelled() : Prefs::GetFloat(keys::DistanceTravelled);
-  const int earned = db ? db->GetGameEarning() : Prefs::GetInt(keys::GameEarnings);
-  const Data_Container* data = Data_Container::Instance();
-  const int worth = data ? data->Coins() : Prefs::GetInt(keys::Coins);
+  const int levels = ProgressStore::LevelsUnlocked();
+  const float metres = ProgressStore::DistanceTravelled();
+  const int earned = ProgressStore::GameEarnings();
+  const int worth = CoinWallet::Balance();
 
   SetText(trucksOwnedText, fmt::format("{:02d}", TrucksOwned()));
   SetText(levelsCompletedText, fmt::format("{:02d}", levels + 1));

@@ -2,14 +2,11 @@
 
 #include <array>
 
-#include "core/AchievementFlags.h"
-#include "core/Data_Container.h"
-#include "core/DatabaseManager.h"
-#include "core/ProgressKeys.h"
+#include "core/CoinWallet.h"
+#include "core/ProgressStore.h"
 #include "core/SoundManager.h"
 #include "menus/MainMenu.h"
 #include "platform/object/Registry.h"
-#include "platform/store/Prefs.h"
 
 namespace truck {
 namespace {
@@ -17,38 +14,6 @@ namespace {
 // Buying this truck earns the showroom's achievement.
 constexpr int kAchievementTruck = 4;
 constexpr int kTruckAchievement = 2;
-
-int Coins() {
-  const Data_Container* data = Data_Container::Instance();
-  return data ? data->Coins() : Prefs::GetInt(keys::Coins);
-}
-
-void SetCoins(int coins) {
-  if (Data_Container* data = Data_Container::Instance())
-    data->SetCoins(coins);
-  else
-    Prefs::SetInt(keys::Coins, coins);
-}
-
-bool StoredAsOwned(int truck) {
-  const int value = DatabaseManager::instance ? DatabaseManager::instance->GetVehicleUnlocked(truck)
-                                              : Prefs::GetInt(keys::Vehicle(truck));
-  return value != 0;
-}
-
-void StoreOwned(int truck) {
-  if (DatabaseManager::instance)
-    DatabaseManager::instance->SetVehicleUnlocked(truck);
-  else
-    Prefs::SetInt(keys::Vehicle(truck), 1);
-}
-
-void StoreCurrentVehicle(int truck) {
-  if (DatabaseManager::instance)
-    DatabaseManager::instance->SetCurrentVehicle(truck);
-  else
-    Prefs::SetInt(keys::CurrentVehicle, truck);
-}
 
 void PlayPurchaseSound() {
   if (SoundManager::instance) SoundManager::instance->PlayOneShotClip(SoundManager::instance->purchaseClip);
@@ -76,7 +41,7 @@ void VehicleSelection::Awake() {
 void VehicleSelection::OnEnable() {
   ShowTruck(currentVehicle, true);
   for (std::size_t i = 0; i < vehiclesUnlocked.size(); ++i)
-    if (StoredAsOwned(static_cast<int>(i))) vehiclesUnlocked[i] = true;
+    if (ProgressStore::OwnsTruck(static_cast<int>(i))) vehiclesUnlocked[i] = true;
   if (!vehiclesUnlocked.empty()) vehiclesUnlocked[0] = true;  // truck 0 is owned from the start
 }
 
@@ -111,16 +76,16 @@ void VehicleSelection::Previous() {
 void VehicleSelection::BuyVehicle() {
   PlayClickSound();
   const int price = At(prices, currentVehicle);
-  const int coins = Coins();
+  const int coins = CoinWallet::Balance();
   if (coins < price) {
     SetShown(notEnoughCashPanel, true);
     return;
   }
   if (currentVehicle >= 0 && currentVehicle < static_cast<int>(vehiclesUnlocked.size()))
     vehiclesUnlocked[static_cast<std::size_t>(currentVehicle)] = true;
-  StoreOwned(currentVehicle);
-  SetCoins(coins - price);
-  if (currentVehicle == kAchievementTruck) OfferAchievement(kTruckAchievement);
+  ProgressStore::SetTruckOwned(currentVehicle);
+  CoinWallet::SetBalance(coins - price);
+  if (currentVehicle == kAchievementTruck) ProgressStore::OfferAchievement(kTruckAchievement);
   SetShown(buyButton, false);
   SetShown(selectButton, true);
   PlayPurchaseSound();
@@ -128,7 +93,7 @@ void VehicleSelection::BuyVehicle() {
 
 void VehicleSelection::Continue() {
   SetShown(levelSelectionPanel, true);
-  StoreCurrentVehicle(currentVehicle);
+  ProgressStore::SetCurrentTruck(currentVehicle);
   gameObject().SetActive(false);
   PlayClickSound();
 }

@@ -2,9 +2,8 @@
 
 #include <fstream>
 
-#include "ads/SetUserAccessValueForAdNetworkds.h"
-#include "core/Data_Container.h"
-#include "core/DatabaseManager.h"
+#include "ads/ConsentPrompt.h"
+#include "core/CoinWallet.h"
 #include "core/SoundManager.h"
 #include "platform/store/Prefs.h"
 #include "platform/ui/UiSystem.h"
@@ -82,11 +81,9 @@ TEST_F(Consent, TheLongLivedObjectsOfTheFirstSceneSurviveIntoTheMenu) {
   Prefs::SetInt("IsConsentSetted", 1);
   Launch();
   ASSERT_GT(FramesUntilMenu(600), 0);
-  EXPECT_TRUE(DatabaseManager::instance);
-  EXPECT_NE(Data_Container::Instance(), nullptr);
+  EXPECT_NE(CoinWallet::Instance(), nullptr);
   EXPECT_TRUE(SoundManager::instance);
   EXPECT_EQ(engine().scenes().loadedSceneNames(), std::vector<std::string>{"MainMenu"});
-  EXPECT_EQ(DatabaseManager::instance->moreGamesURL, "https://truckmissions.example/games");
 }
 
 }  // namespace

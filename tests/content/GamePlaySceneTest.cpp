@@ -11,7 +11,7 @@
 
 #include "gameplay/Confetti.h"
 #include "gameplay/GameManager.h"
-#include "menus/SceneLoader.h"
+#include "core/SceneLoader.h"
 #include "platform/object/Registry.h"
 #include "platform/object/Resources.h"
 #include "platform/object/SceneManager.h"

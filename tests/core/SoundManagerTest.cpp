@@ -1,5 +1,5 @@
 #include "core/SoundManager.h"
-#include "menus/SceneLoader.h"
+#include "core/SceneLoader.h"
 #include "platform/audio/AudioSystem.h"
 #include "support/EngineFixture.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "gameplay/GameManager.h"
-#include "menus/SceneLoader.h"
+#include "core/SceneLoader.h"
 #include "platform/object/Instantiate.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/sdk/AnalyticsService.h"
@@ -178,7 +178,7 @@ class GameManagerTest : public GameplayContent, public EngineTest {
   }
   static std::string TextAt(const Ref<Text>& text) { return text ? text->text : "<none>"; }
   static bool Shown(const Ref<GameObject>& object) { return object && object->activeSelf(); }
-  std::string LoaderScene() const { return gm()->loadingPanel->GetComponent<SceneLoader>()->sceneName_s; }
+  std::string LoaderScene() const { return gm()->loadingPanel->GetComponent<SceneLoader>()->sceneName; }
   // Progression events in the outbox, as "Start:LevelNo3".
   std::vector<std::string> Progressions() const {
     std::vector<std::string> out;

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "GameManagerFixture.h"
-#include "core/Data_Container.h"
+#include "core/CoinWallet.h"
 #include "platform/vehicle/ChaseCamera.h"
 
 namespace truck::testing {
@@ -135,7 +135,7 @@ TEST_F(GameManagerTest, OnlyTheFirstEndCountsWhicheverComesFirst) {
 }
 
 TEST_F(GameManagerTest, AWatchedVideoPaysTheChosenOfferThroughTheCoinStore) {
-  auto& store = Make("Store").AddComponent<Data_Container>();
+  auto& store = Make("Store").AddComponent<CoinWallet>();
   Frames(1);  // it keeps itself across scene changes from its first frame
   struct Case {
     const char* name;
@@ -157,15 +157,15 @@ TEST_F(GameManagerTest, AWatchedVideoPaysTheChosenOfferThroughTheCoinStore) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Prefs::SetInt("LevelsUnlocked", c.unlockedBefore);
-    store.SetCoins(1000);
+    CoinWallet::SetBalance(1000);
     GameManager& gm = Begin(c.level);
     const bool skip = *c.leavesTo != '\0';
     skip ? gm.MissionFail(0) : gm.MissionComplete();
     RunFor(7);
     c.choose(gm);
-    EXPECT_EQ(store.Coins(), skip ? 1000 : 1200) << "a request alone pays nothing";
+    EXPECT_EQ(CoinWallet::Balance(), skip ? 1000 : 1200) << "a request alone pays nothing";
     store.RewardedAdWatched();
-    EXPECT_EQ(store.Coins(), c.coinsAfter);
+    EXPECT_EQ(CoinWallet::Balance(), c.coinsAfter);
     EXPECT_EQ(Prefs::GetInt("LevelsUnlocked"), c.unlockedAfter);
     EXPECT_EQ(Prefs::GetInt("CurrentLevel"), c.currentLevelAfter);
     EXPECT_EQ(Shown(gm.loadingPanel), *c.leavesTo != '\0');
@@ -179,9 +179,9 @@ TEST_F(GameManagerTest, AWatchedVideoPaysTheChosenOfferThroughTheCoinStore) {
   }
   // Without a mission the menus' reward is paid.
   ASSERT_TRUE(engine().scenes().LoadSceneNow("MainMenu"));
-  store.SetCoins(0);
+  CoinWallet::SetBalance(0);
   store.RewardedAdWatched();
-  EXPECT_EQ(store.Coins(), 1000);
+  EXPECT_EQ(CoinWallet::Balance(), 1000);
 }
 
 TEST_F(GameManagerTest, PauseAndResumeKeepTheTruckMovingUnlessACutSceneHoldsIt) {

@@ -1,4 +1,4 @@
-#include "core/Data_Container.h"
+#include "core/CoinWallet.h"
 #include "menus/CoinsUpdater.h"
 #include "support/EngineFixture.h"
 
@@ -19,24 +19,30 @@ class CoinsUpdaterTest : public EngineTest {
 };
 
 TEST_F(CoinsUpdaterTest, FollowsEveryBalanceChangeWhileEnabled) {
-  auto& data = Make("Data").AddComponent<Data_Container>();
-  data.SetCoins(250);
+  Make("Data").AddComponent<CoinWallet>();
+  CoinWallet::SetBalance(250);
   Text* text = nullptr;
   auto& label = Label(text);
   EXPECT_EQ(text->text, "250");
-  data.SetCoins(-50);
+  CoinWallet::SetBalance(-50);
   EXPECT_EQ(text->text, "-50") << "updated in the same frame";
   label.SetEnabled(false);
-  data.SetCoins(900);
+  CoinWallet::SetBalance(900);
   EXPECT_EQ(text->text, "-50") << "a hidden label does not follow";
   label.SetEnabled(true);
   EXPECT_EQ(text->text, "900") << "and catches up when shown";
 }
 
-TEST_F(CoinsUpdaterTest, WithoutTheBalanceOwnerItShowsNothing) {
+TEST_F(CoinsUpdaterTest, WithoutTheWalletItShowsTheStoredBalanceOnceShown) {
+  CoinWallet::SetBalance(70);
   Text* text = nullptr;
-  Label(text);
-  EXPECT_EQ(text->text, "");
+  auto& label = Label(text);
+  EXPECT_EQ(text->text, "70");
+  CoinWallet::SetBalance(80);
+  EXPECT_EQ(text->text, "70") << "with no wallet there is no change to follow";
+  label.SetEnabled(false);
+  label.SetEnabled(true);
+  EXPECT_EQ(text->text, "80");
 }
 
 }  // namespace

@@ -17,7 +17,6 @@ namespace {
 constexpr int kLevels = 30;
 
 const Json kScene = Json::parse(R"([
-  {"name": "Progress", "components": [{"type": "DatabaseManager"}]},
   {"name": "Sound", "components": [{"type": "SoundManager", "soundsAudioSource": "Sound/Effects",
      "buttonClickClip": "audio/click.wav"}],
    "children": [{"name": "Effects", "components": [{"type": "AudioSource", "playOnAwake": false}]}]},

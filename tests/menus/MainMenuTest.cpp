@@ -22,14 +22,13 @@ constexpr const char* kMoreGames = "https://games.example/more";
 constexpr const char* kPrivacy = "https://games.example/privacy";
 
 const Json kMenuScene = Json::parse(R"([
-  {"name": "Progress", "components": [{"type": "DatabaseManager",
-     "moreGamesURL": "https://games.example/more", "privacyPolicyURL": "https://games.example/privacy"}]},
   {"name": "Sound", "components": [{"type": "SoundManager", "soundsAudioSource": "Sound/Effects",
      "buttonClickClip": "audio/click.wav"}],
    "children": [{"name": "Effects", "components": [{"type": "AudioSource", "playOnAwake": false}]}]},
   {"name": "Backdrop", "active": false},
   {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
     {"name": "Main", "prefab": "Menu/MainPanel", "components": [{"type": "MainMenu",
+       "moreGamesURL": "https://games.example/more", "privacyPolicyURL": "https://games.example/privacy",
        "vehicleSelectionPanel": "Canvas/Vehicles", "dailyRewardPanel": "Canvas/DailyReward",
        "settingsPanel": "Canvas/Settings", "loadingPanel": "Canvas/Loading", "env": "Backdrop",
        "targetText": "Canvas/Name"}]},

@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
 
-#include "menus/SceneLoader.h"
+#include "core/SceneLoader.h"
 #include "support/EngineFixture.h"
 
 namespace truck::testing {
@@ -10,8 +10,8 @@ namespace {
 constexpr const char* kFrom = R"({"objects": [
   {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
     {"name": "Loading", "active": false, "components": [
-      {"type": "SceneLoader", "sceneName_s": "Target", "executeInStart": true, "waitTimeToLoad": 5,
-       "loadingBar_I": "Canvas/Loading/Bar", "loadingValue_T": "Canvas/Loading/Value"}],
+      {"type": "SceneLoader", "sceneName": "Target", "executeInStart": true, "waitTimeToLoad": 5,
+       "loadingBar": "Canvas/Loading/Bar", "percentText": "Canvas/Loading/Value"}],
      "children": [
       {"name": "Bar", "components": [{"type": "Image", "fillMethod": 1, "fillAmount": 0}]},
       {"name": "Value", "components": [{"type": "Text"}]}]}]}]})";
@@ -60,7 +60,7 @@ TEST_F(SceneLoaderTest, TheLastPercentageIsTheOneAtOrBelowTheMinimumAndTheBarEnd
   Frames(400);
   EXPECT_EQ(value().text, "LOADING...     99%");
   EXPECT_FLOAT_EQ(bar().fillAmount, 1.0f);
-  EXPECT_FLOAT_EQ(loader().sceneLoaderEnabledTime, 5.0f) << "the clock stops at the minimum";
+  EXPECT_FLOAT_EQ(loader().shownSeconds, 5.0f) << "the clock stops at the minimum";
 }
 
 TEST_F(SceneLoaderTest, AtTimeScaleZeroNothingMovesAndNothingLoads) {
@@ -105,7 +105,7 @@ TEST_F(SceneLoaderTest, ShowingThePanelAgainRestartsItsClockButNotASecondLoad) {
   Frames(120);
   panel->SetActive(false);
   panel->SetActive(true);
-  EXPECT_FLOAT_EQ(loader().sceneLoaderEnabledTime, 0.0f);
+  EXPECT_FLOAT_EQ(loader().shownSeconds, 0.0f);
   Frames(1);
   EXPECT_EQ(engine().scenes().loading(), true);
 }

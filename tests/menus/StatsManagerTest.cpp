@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "core/Data_Container.h"
+#include "core/CoinWallet.h"
 #include "core/ProgressKeys.h"
 #include "menus/StatsManager.h"
 #include "platform/object/ContentLoader.h"
@@ -15,8 +15,7 @@ namespace truck::testing {
 namespace {
 
 const Json kScene = Json::parse(R"([
-  {"name": "Progress", "components": [{"type": "DatabaseManager"}]},
-  {"name": "Data", "components": [{"type": "Data_Container"}]},
+  {"name": "Wallet", "components": [{"type": "CoinWallet"}]},
   {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
     {"name": "Stats", "prefab": "Menu/StatsPanel"}]}
 ])");
@@ -82,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Store, Statistics,
                                                     Prefs::SetInt(keys::LevelsUnlocked, 11);
                                                     Prefs::SetFloat(keys::DistanceTravelled, 12345.6f);
                                                     Prefs::SetInt(keys::GameEarnings, 56000);
-                                                    Data_Container::Instance()->SetCoins(1234);
+                                                    CoinWallet::SetBalance(1234);
                                                   },
                                                   "05", "12", "12.35 KM", "56000", "1234"},
                                            Stored{"Long career",
@@ -92,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Store, Statistics,
                                                     Prefs::SetInt(keys::LevelsUnlocked, 99);
                                                     Prefs::SetFloat(keys::DistanceTravelled, 999.0f);
                                                     Prefs::SetInt(keys::GameEarnings, 7);
-                                                    Data_Container::Instance()->SetCoins(
+                                                    CoinWallet::SetBalance(
                                                         -40);  // a toll can leave it below 0
                                                   },
                                                   "10", "100", "1.00 KM", "7", "-40"}),

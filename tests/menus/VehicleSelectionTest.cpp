@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "core/Data_Container.h"
+#include "core/CoinWallet.h"
 #include "core/ProgressKeys.h"
 #include "core/SoundManager.h"
 #include "menus/CamRotate.h"
@@ -21,8 +21,7 @@ namespace truck::testing {
 namespace {
 
 const Json kScene = Json::parse(R"([
-  {"name": "Progress", "components": [{"type": "DatabaseManager"}]},
-  {"name": "Data", "components": [{"type": "Data_Container"}]},
+  {"name": "Wallet", "components": [{"type": "CoinWallet"}]},
   {"name": "Sound", "components": [{"type": "SoundManager", "soundsAudioSource": "Sound/Effects",
      "buttonClickClip": "audio/click.wav", "purchaseClip": "audio/purchase.wav"}],
    "children": [{"name": "Effects", "components": [{"type": "AudioSource", "playOnAwake": false}]}]},
@@ -92,7 +91,7 @@ class Showroom : public EngineTest {
   }
   int Clicks() { return Sounding(SoundManager::instance->buttonClickClip); }
   int Purchases() { return Sounding(SoundManager::instance->purchaseClip); }
-  Data_Container& data() { return *Data_Container::Instance(); }
+  CoinWallet& data() { return *CoinWallet::Instance(); }
   void StepTo(int truck) {
     while (selection().currentVehicle < truck) selection().Next();
   }
@@ -186,15 +185,15 @@ class Buying : public Showroom, public ::testing::WithParamInterface<Purchase> {
 
 TEST_P(Buying, ATruckIsBoughtOnlyWithEnoughCoins) {
   const Purchase& p = GetParam();
-  data().SetCoins(p.coins);
+  CoinWallet::SetBalance(p.coins);
   OpenPanel();
   StepTo(p.truck);
   int coinEvents = 0;
-  data().onCoinsUpdate.AddListener([&] { ++coinEvents; });
+  data().balanceChanged.AddListener([&] { ++coinEvents; });
   const int clicks = Clicks();
   ASSERT_TRUE(Ui::Click("Canvas/Vehicles/Controls/Buy"));
   EXPECT_EQ(Clicks(), clicks + 1);
-  EXPECT_EQ(data().Coins(), p.coinsAfter);
+  EXPECT_EQ(CoinWallet::Balance(), p.coinsAfter);
   EXPECT_EQ(Prefs::GetInt(keys::Vehicle(p.truck)), p.bought ? 1 : 0);
   EXPECT_EQ(selection().vehiclesUnlocked[static_cast<std::size_t>(p.truck)], p.bought);
   EXPECT_EQ(Shown("Vehicles/Controls/Select"), p.bought);
@@ -225,7 +224,7 @@ TEST_F(Showroom, BuyingTruckFourOffersItsAchievementUntilClaimed) {
     Restart(GameAssets());
     BuildMenu();
     if (c.claimedBefore) Prefs::SetInt(keys::AchievementClaimed(2), 1);
-    data().SetCoins(100000);
+    CoinWallet::SetBalance(100000);
     OpenPanel();
     StepTo(3);
     selection().BuyVehicle();

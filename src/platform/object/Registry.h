@@ -3,7 +3,7 @@
 // content may set and the operations buttons may call:
 //
 //   TRUCK_COMPONENT(SceneLoader) {
-//     type.Field("sceneName_s", &SceneLoader::sceneName_s)
+//     type.Field("sceneName", &SceneLoader::sceneName)
 //         .Op("TapToContinue", &SceneLoader::TapToContinue);
 //   }
 //

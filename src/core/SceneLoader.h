@@ -13,13 +13,13 @@ namespace truck {
 
 class SceneLoader : public Component {
  public:
-  std::string sceneName_s;
-  Ref<Image> loadingBar_I;
-  Ref<Text> loadingValue_T;  // may be missing
+  std::string sceneName;
+  Ref<Image> loadingBar;
+  Ref<Text> percentText;  // may be missing
   bool executeInStart = false;
   bool autoLoadNextSceneOnComplete = true;
   float waitTimeToLoad = 5;
-  float sceneLoaderEnabledTime = 0;
+  float shownSeconds = 0;
 
   void OnEnable() override;
   void Start() override;

@@ -1,14 +1,14 @@
 #pragma once
 // The first scene's consent question: asked once, with the game standing still behind the panel until
 // it is answered; the answer is stored and the first scene's loading screen then loads the menu.
+#include "core/SceneLoader.h"
 #include "core/Singleton.h"
-#include "menus/SceneLoader.h"
 
 namespace truck {
 
-class SetUserAccessValueForAdNetworkds : public Singleton<SetUserAccessValueForAdNetworkds> {
+class ConsentPrompt : public Singleton<ConsentPrompt> {
  public:
-  Ref<GameObject> consentPanelToEnable;
+  Ref<GameObject> consentPanel;
   Ref<SceneLoader> sceneLoader;
 
   void Awake() override;
@@ -16,11 +16,11 @@ class SetUserAccessValueForAdNetworkds : public Singleton<SetUserAccessValueForA
 
   void SetConsentToYes();
   void SetConsentToNo();
-  // Runs the post-answer step on the next frame, through the main-thread queue.
-  void PostUserAction();
+  // Runs the step after the answer on the next frame, through the main-thread queue.
+  void ContinueAfterAnswer();
 
  private:
-  void Answer(int value);
+  void Answer(bool agreed);
 };
 
 }  // namespace truck

@@ -1,4 +1,4 @@
-#include "menus/SceneLoader.h"
+#include "core/SceneLoader.h"
 
 #include "platform/object/Instantiate.h"
 #include "platform/object/Registry.h"
@@ -7,7 +7,7 @@
 namespace truck {
 
 void SceneLoader::OnEnable() {
-  sceneLoaderEnabledTime = 0;
+  shownSeconds = 0;
 }
 
 void SceneLoader::Start() {
@@ -15,20 +15,20 @@ void SceneLoader::Start() {
 }
 
 void SceneLoader::Update() {
-  sceneLoaderEnabledTime += Time::deltaTime();
+  shownSeconds += Time::deltaTime();
 }
 
 void SceneLoader::LoadScene() {
   StartSequence(Load(LoadSceneMode::Single));
 }
 
-void SceneLoader::LoadScene(const std::string& sceneName) {
-  sceneName_s = sceneName;
+void SceneLoader::LoadScene(const std::string& name) {
+  sceneName = name;
   LoadScene();
 }
 
-void SceneLoader::LoadScene(const std::string& sceneName, LoadSceneMode mode) {
-  sceneName_s = sceneName;
+void SceneLoader::LoadScene(const std::string& name, LoadSceneMode mode) {
+  sceneName = name;
   StartSequence(Load(mode));
 }
 
@@ -42,17 +42,17 @@ Sequence SceneLoader::Load(LoadSceneMode mode) {
   const bool withMode = mode != LoadSceneMode::Single;
   const std::string prefix = withMode ? "LOADING Assets...     " : "LOADING...     ";
   co_await nextFrame;
-  auto op = SceneManager::Current().LoadSceneAsync(sceneName_s, mode);
+  auto op = SceneManager::Current().LoadSceneAsync(sceneName, mode);
   op->allowSceneActivation = false;
   while (!op->isDone()) {
-    if (sceneLoaderEnabledTime > waitTimeToLoad) {
-      sceneLoaderEnabledTime = waitTimeToLoad;
-    } else if (loadingValue_T) {
-      const int percent = static_cast<int>(sceneLoaderEnabledTime / waitTimeToLoad * 100);
-      loadingValue_T->text = prefix + std::to_string(percent) + "%";
+    if (shownSeconds > waitTimeToLoad) {
+      shownSeconds = waitTimeToLoad;
+    } else if (percentText) {
+      const int percent = static_cast<int>(shownSeconds / waitTimeToLoad * 100);
+      percentText->text = prefix + std::to_string(percent) + "%";
     }
-    if (loadingBar_I) loadingBar_I->fillAmount = sceneLoaderEnabledTime / waitTimeToLoad;
-    if (op->progress() >= 0.9f && autoLoadNextSceneOnComplete && sceneLoaderEnabledTime >= waitTimeToLoad)
+    if (loadingBar) loadingBar->fillAmount = shownSeconds / waitTimeToLoad;
+    if (op->progress() >= 0.9f && autoLoadNextSceneOnComplete && shownSeconds >= waitTimeToLoad)
       op->allowSceneActivation = true;
     co_await nextFrame;
   }
@@ -64,9 +64,9 @@ void DontDestroyOnLoadInstance::Awake() {
 }
 
 TRUCK_COMPONENT(SceneLoader) {
-  type.Field("sceneName_s", &SceneLoader::sceneName_s)
-      .Field("loadingBar_I", &SceneLoader::loadingBar_I)
-      .Field("loadingValue_T", &SceneLoader::loadingValue_T)
+  type.Field("sceneName", &SceneLoader::sceneName)
+      .Field("loadingBar", &SceneLoader::loadingBar)
+      .Field("percentText", &SceneLoader::percentText)
       .Field("executeInStart", &SceneLoader::executeInStart)
       .Field("autoLoadNextSceneOnComplete", &SceneLoader::autoLoadNextSceneOnComplete)
       .Field("waitTimeToLoad", &SceneLoader::waitTimeToLoad)

@@ -1,0 +1,74 @@
+#include "core/CoinWallet.h"
+
+#include "core/ProgressKeys.h"
+#include "core/ProgressStore.h"
+#include "platform/log/Log.h"
+#include "platform/object/Registry.h"
+#include "platform/store/Prefs.h"
+
+namespace truck {
+namespace {
+
+std::function<void()>& MissionRewardHandler() {
+  static std::function<void()> handler;
+  return handler;
+}
+
+}  // namespace
+
+void CoinWallet::Start() {
+  DontDestroyOnLoad(gameObject());
+}
+
+int CoinWallet::Balance() {
+  return Prefs::GetInt(keys::Coins);
+}
+
+void CoinWallet::SetBalance(int coins) {
+  Prefs::SetInt(keys::Coins, coins);
+  if (CoinWallet* wallet = Instance()) wallet->balanceChanged.Invoke();
+}
+
+void CoinWallet::Add(int coins) {
+  SetBalance(Balance() + coins);
+}
+
+void CoinWallet::SetMissionRewardHandler(std::function<void()> handler) {
+  MissionRewardHandler() = std::move(handler);
+}
+
+void CoinWallet::RewardedAdWatched() {
+  log::Info("Reward Received");
+  if (MissionRewardHandler()) {
+    MissionRewardHandler()();
+    return;
+  }
+  Add(1000);
+}
+
+void CoinWallet::PayDailyReward(int day) {
+  constexpr int kCoins[] = {5000, 10000, 0, 20000, 25000, 0, 30000};
+  if (day < 0 || day > 6) return;
+  if (day == 2 || day == 5) {
+    // A truck day gives the first of trucks 1 to 4 not yet owned; with all four owned it gives nothing.
+    for (int truck = 1; truck <= 4; ++truck) {
+      if (ProgressStore::OwnsTruck(truck)) continue;
+      ProgressStore::SetTruckOwned(truck);
+      return;
+    }
+    return;
+  }
+  Add(kCoins[day]);
+}
+
+void CoinWallet::PayTimedReward(int index) {
+  log::Error("Claimed Time Reward With Index : {}", index);
+}
+
+TRUCK_COMPONENT(CoinWallet) {
+  type.Field("dontDestroyOnLoad", &CoinWallet::dontDestroyOnLoad)
+      .Field("balanceChanged", &CoinWallet::balanceChanged)
+      .Op("RewardedAdWatched", &CoinWallet::RewardedAdWatched);
+}
+
+}  // namespace truck
