@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "core/ProgressKeys.h"
-#include "gameplay/Autoplay.h"
-#include "gameplay/GameManager.h"
 #include "core/SceneLoader.h"
+#include "mission/Autoplay.h"
+#include "mission/MissionController.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/store/Prefs.h"
@@ -85,8 +85,8 @@ std::unique_ptr<Game> MakeGame(std::int32_t level = kLevel) {
 }
 
 bool Spawned() {
-  const GameManager* gm = GameManager::instance.get();
-  return gm && gm->vehicleObj;
+  const MissionController* gm = MissionController::instance.get();
+  return gm && gm->spawnedVehicle;
 }
 
 // Runs frames until the truck is in the city; the frames run, or -1 when it never comes.
@@ -110,14 +110,14 @@ void BM_GameplayLoad(benchmark::State& state, bool noWait) {
     Engine& engine = *game->engine;
     const int errors = log::ErrorCount();
     const auto start = Wall::now();
-    if (!engine.scenes().LoadSceneNow("GamePlay") || !GameManager::instance) {
+    if (!engine.scenes().LoadSceneNow("GamePlay") || !MissionController::instance) {
       state.SkipWithError("the gameplay scene did not load");
       return;
     }
     // Set before the environment loader first looks at it (its load starts a frame later). The smallest
     // positive wait rather than 0, which would make the loading bar's fill 0/0.
-    if (noWait && GameManager::instance->SceneLoaderObj)
-      GameManager::instance->SceneLoaderObj->waitTimeToLoad = 1e-6f;
+    if (noWait && MissionController::instance->environmentLoader)
+      MissionController::instance->environmentLoader->waitTimeToLoad = 1e-6f;
     const auto loaded = Wall::now();
     const int run = RunUntilSpawned(engine);
     const auto spawned = Wall::now();
@@ -184,13 +184,12 @@ void BM_LevelSimulation(benchmark::State& state, std::int32_t level, bool drive)
       return;
     }
     const Ref<Autoplay> autoplay = driver;
-    const Ref<GameManager> gm = GameManager::instance;
+    const Ref<MissionController> gm = MissionController::instance;
     const double simStart = engine.clock().unscaledTime(), gameStart = engine.clock().time();
     int run = 0;
     const auto start = Wall::now();
     while (autoplay && autoplay->outcome().empty() && run < kMaxFrames) {
-      const bool inControl =
-          gm && !gm->isGameOver && gm->gameplayPanel && gm->gameplayPanel->activeInHierarchy();
+      const bool inControl = gm && !gm->missionOver && gm->drivingHud && gm->drivingHud->activeInHierarchy();
       const auto before = Wall::now();
       engine.Frame();
       if (inControl)

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "gameplay/Autoplay.h"
+#include "mission/Autoplay.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/input/sdl/SdlInput.h"

@@ -8,7 +8,8 @@
 #include <functional>
 #include <optional>
 
-#include "gameplay/GameManager.h"
+#include "mission/EnvironmentReady.h"
+#include "mission/MissionController.h"
 #include "platform/animation/Animator.h"
 #include "platform/object/SceneManager.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -76,7 +77,7 @@ TEST_F(City2Test, LoadsOnTopOfTheRunningSceneWithOneSunAndNoActiveCamera) {
       ++objects;
       lights += o.GetComponent<Light>() != nullptr;
       settings += o.GetComponent<RenderSettings>() != nullptr;
-      ready += o.GetComponent<EnviormentLoading>() != nullptr;
+      ready += o.GetComponent<EnvironmentReady>() != nullptr;
       if (o.GetComponent<Camera>() && o.activeInHierarchy()) ++activeCameras;
     });
   EXPECT_EQ(lights, 1);

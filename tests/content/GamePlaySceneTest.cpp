@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "gameplay/Confetti.h"
-#include "gameplay/GameManager.h"
 #include "core/SceneLoader.h"
+#include "mission/Confetti.h"
+#include "mission/MissionController.h"
 #include "platform/object/Registry.h"
 #include "platform/object/Resources.h"
 #include "platform/object/SceneManager.h"
@@ -30,11 +30,11 @@ using ::testing::IsEmpty;
 class GamePlaySceneTest : public EngineTest {
  public:
   // Loads the scene for a stored level; its controller wakes with it, before any frame runs.
-  GameManager& Load(int level) {
+  MissionController& Load(int level) {
     Prefs::SetInt("CurrentLevel", level);
     Prefs::SetInt("CurrentVehicle", 0);
     EXPECT_TRUE(engine().scenes().LoadSceneNow("GamePlay"));
-    GameManager* gm = GameManager::instance.get();
+    MissionController* gm = MissionController::instance.get();
     EXPECT_NE(gm, nullptr);
     return *gm;
   }
@@ -49,100 +49,108 @@ class GamePlaySceneTest : public EngineTest {
 };
 
 TEST_F(GamePlaySceneTest, EveryReferenceOfTheControllerPointsIntoTheScene) {
-  GameManager& gm = Load(0);
+  MissionController& gm = Load(0);
   // The environment's own pieces (the crane object, the checkpoint materials) are the only ones left out.
   const std::vector<std::pair<const char*, std::string>> refs = {
       {"rain", PathOf(gm.rain)},
       {"pausePanel", PathOf(gm.pausePanel)},
-      {"gameplayPanel", PathOf(gm.gameplayPanel)},
+      {"drivingHud", PathOf(gm.drivingHud)},
       {"missionCompletePanel", PathOf(gm.missionCompletePanel)},
       {"missionFailPanel", PathOf(gm.missionFailPanel)},
       {"messagePanel", PathOf(gm.messagePanel)},
       {"objectivePanel", PathOf(gm.objectivePanel)},
-      {"ControlsPanel", PathOf(gm.ControlsPanel)},
-      {"startPanel", PathOf(gm.startPanel)},
+      {"controlsPanel", PathOf(gm.controlsPanel)},
+      {"tutorialPanel", PathOf(gm.tutorialPanel)},
       {"loadingPanel", PathOf(gm.loadingPanel)},
-      {"confettiObj", PathOf(gm.confettiObj)},
-      {"coinsCutAnim", PathOf(gm.coinsCutAnim)},
-      {"HealthRef", PathOf(gm.HealthRef)},
+      {"confetti", PathOf(gm.confetti)},
+      {"coinsDeductedAnimation", PathOf(gm.coinsDeductedAnimation)},
+      {"healthPanel", PathOf(gm.healthPanel)},
       {"healthBar", PathOf(gm.healthBar)},
-      {"messagetext", PathOf(gm.messagetext)},
-      {"LevelNo", PathOf(gm.LevelNo)},
-      {"lifterFillBar", PathOf(gm.lifterFillBar)},
-      {"timerText", PathOf(gm.timerText)},
-      {"coinsTextGameover", PathOf(gm.coinsTextGameover)},
-      {"levelCompleteRewardText", PathOf(gm.levelCompleteRewardText)},
-      {"coinsTextGameComplete", PathOf(gm.coinsTextGameComplete)},
+      {"messageText", PathOf(gm.messageText)},
+      {"levelText", PathOf(gm.levelText)},
+      {"forkBar", PathOf(gm.forkBar)},
+      {"clockText", PathOf(gm.clockText)},
+      {"failCoinsText", PathOf(gm.failCoinsText)},
+      {"rewardText", PathOf(gm.rewardText)},
+      {"completeCoinsText", PathOf(gm.completeCoinsText)},
       {"failReasonText", PathOf(gm.failReasonText)},
-      {"failText", PathOf(gm.failText)},
-      {"parkingFillBar", PathOf(gm.parkingFillBar)},
+      {"failCaption", PathOf(gm.failCaption)},
+      {"pickUpBar", PathOf(gm.pickUpBar)},
       {"tripleRewardButton", PathOf(gm.tripleRewardButton)},
-      {"fuelFillBar", PathOf(gm.fuelFillBar)},
-      {"refulerTankerBar", PathOf(gm.refulerTankerBar)},
+      {"fuelBar", PathOf(gm.fuelBar)},
+      {"tankerBar", PathOf(gm.tankerBar)},
       {"waterBar", PathOf(gm.waterBar)},
       {"gear", PathOf(gm.gear)},
       {"chaseCamera", PathOf(gm.chaseCamera)},
-      {"cameraFly", PathOf(gm.cameraFly)},
-      {"SceneLoaderObj", PathOf(gm.SceneLoaderObj)},
+      {"flyBy", PathOf(gm.flyBy)},
+      {"environmentLoader", PathOf(gm.environmentLoader)},
   };
   const std::vector<std::pair<const char*, std::string>> expected = {
       {"rain", "Rain"},
       {"pausePanel", "Canvas/Pause"},
-      {"gameplayPanel", "Canvas/Hud"},
+      {"drivingHud", "Canvas/Hud"},
       {"missionCompletePanel", "Canvas/Complete"},
       {"missionFailPanel", "Canvas/Fail"},
       {"messagePanel", "Canvas/Message"},
       {"objectivePanel", "Canvas/Objective"},
-      {"ControlsPanel", "Canvas/Controls"},
-      {"startPanel", "Canvas/Tutorial"},
+      {"controlsPanel", "Canvas/Controls"},
+      {"tutorialPanel", "Canvas/Tutorial"},
       {"loadingPanel", "Canvas/Loading"},
-      {"confettiObj", "Canvas/Confetti"},
-      {"coinsCutAnim", "Canvas/Hud/CoinsCut"},
-      {"HealthRef", "Canvas/Hud/Health"},
+      {"confetti", "Canvas/Confetti"},
+      {"coinsDeductedAnimation", "Canvas/Hud/CoinsCut"},
+      {"healthPanel", "Canvas/Hud/Health"},
       {"healthBar", "Canvas/Hud/Health/Bar"},
-      {"messagetext", "Canvas/Message/Text"},
-      {"LevelNo", "Canvas/Hud/Level"},
-      {"lifterFillBar", "Canvas/Bars/LifterBar/Fill"},
-      {"timerText", "Canvas/Hud/Timer"},
-      {"coinsTextGameover", "Canvas/Fail/Coins"},
-      {"levelCompleteRewardText", "Canvas/Complete/Reward"},
-      {"coinsTextGameComplete", "Canvas/Complete/Coins"},
+      {"messageText", "Canvas/Message/Text"},
+      {"levelText", "Canvas/Hud/Level"},
+      {"forkBar", "Canvas/Bars/LifterBar/Fill"},
+      {"clockText", "Canvas/Hud/Timer"},
+      {"failCoinsText", "Canvas/Fail/Coins"},
+      {"rewardText", "Canvas/Complete/Reward"},
+      {"completeCoinsText", "Canvas/Complete/Coins"},
       {"failReasonText", "Canvas/Fail/Reason"},
-      {"failText", "Canvas/FailCaption"},
-      {"parkingFillBar", "Canvas/Hud/ParkingBar"},
+      {"failCaption", "Canvas/FailCaption"},
+      {"pickUpBar", "Canvas/Hud/ParkingBar"},
       {"tripleRewardButton", "Canvas/Complete/Triple"},
-      {"fuelFillBar", "Canvas/Bars/FuelBar/Fill"},
-      {"refulerTankerBar", "Canvas/Bars/RefuelBar/Fill"},
+      {"fuelBar", "Canvas/Bars/FuelBar/Fill"},
+      {"tankerBar", "Canvas/Bars/RefuelBar/Fill"},
       {"waterBar", "Canvas/Bars/WaterBar/Fill"},
       {"gear", "Canvas/Hud/Gear"},
       {"chaseCamera", "GameplayCamera"},
-      {"cameraFly", "GameplayCamera"},
-      {"SceneLoaderObj", "Canvas/EnvLoading"},
+      {"flyBy", "GameplayCamera"},
+      {"environmentLoader", "Canvas/EnvLoading"},
   };
   EXPECT_EQ(refs, expected);
 
   // The controller hands the HUD's input to the truck; the confetti is the completion screen's.
-  EXPECT_NE(gm.gameplayPanel->GetComponent<DrivingInput>(), nullptr);
-  EXPECT_NE(gm.confettiObj->GetComponent<Confetti>(), nullptr);
+  EXPECT_NE(gm.drivingHud->GetComponent<DrivingInput>(), nullptr);
+  EXPECT_NE(gm.confetti->GetComponent<Confetti>(), nullptr);
   // Leaving loads as soon as the panel shows; the city loads only when the controller asks.
   EXPECT_TRUE(gm.loadingPanel->GetComponent<SceneLoader>()->executeInStart);
-  EXPECT_FALSE(gm.SceneLoaderObj->executeInStart);
+  EXPECT_FALSE(gm.environmentLoader->executeInStart);
   EXPECT_FALSE(gm.chaseCamera->following()) << "the fly-by comes first";
-  EXPECT_FALSE(gm.cameraFly->enabled());
+  EXPECT_FALSE(gm.flyBy->enabled());
 }
 
 TEST_F(GamePlaySceneTest, ActionButtonsStayUpWhenTheHudHidesAndStartHidden) {
-  GameManager& gm = Load(0);
+  MissionController& gm = Load(0);
   const std::vector<std::pair<Ref<GameObject>, const char*>> buttons = {
-      {gm.attachTrailerButton, "AttachTrailer"}, {gm.craneLowerButton, "CraneLower"},
-      {gm.craneRotateButton, "CraneRotate"},     {gm.fuelButton, "Fuel"},
-      {gm.disattached, "Disattached"},           {gm.attached, "Attached"},
-      {gm.carLowerButton, "CarLower"},           {gm.carUpperButton, "CarUpper"},
-      {gm.truckLowerButton, "TruckLower"},       {gm.truckUpperButton, "TruckUpper"},
-      {gm.refuelTankerButton, "RefuelTanker"},   {gm.openBottomRampButton, "OpenBottomRamp"},
-      {gm.lifterUpButton, "LifterUp"},           {gm.lifterDownButton, "LifterDown"},
-      {gm.carFinalpostion, "CarFinalPosition"},  {gm.carfire, "CarFire"},
-      {gm.fooddilvery, "FoodDelivery"},
+      {gm.coupleTrailerButton, "CoupleTrailer"},
+      {gm.craneLowerButton, "CraneLower"},
+      {gm.craneRotateButton, "CraneRotate"},
+      {gm.fillFuelButton, "FillFuel"},
+      {gm.dropTrailerPanel, "DropTrailer"},
+      {gm.takeOverTrailerPanel, "TakeOverTrailer"},
+      {gm.carLowerButton, "CarLower"},
+      {gm.carUpperButton, "CarUpper"},
+      {gm.truckLowerButton, "TruckLower"},
+      {gm.truckUpperButton, "TruckUpper"},
+      {gm.refuelTankerButton, "RefuelTanker"},
+      {gm.openBottomRampButton, "OpenBottomRamp"},
+      {gm.liftForkButton, "LiftFork"},
+      {gm.lowerForkButton, "LowerFork"},
+      {gm.carFinalPositionButton, "CarFinalPosition"},
+      {gm.putOutFireButton, "PutOutFire"},
+      {gm.deliverFoodButton, "DeliverFood"},
   };
   for (const auto& [button, name] : buttons) {
     SCOPED_TRACE(name);
@@ -151,12 +159,12 @@ TEST_F(GamePlaySceneTest, ActionButtonsStayUpWhenTheHudHidesAndStartHidden) {
     EXPECT_FALSE(button->activeSelf());
     EXPECT_NE(button->GetComponent<Button>(), nullptr);
     // The steps offer their button while they hold the driving HUD down.
-    gm.gameplayPanel->SetActive(false);
+    gm.drivingHud->SetActive(false);
     button->SetActive(true);
     EXPECT_TRUE(button->activeInHierarchy());
     button->SetActive(false);
   }
-  for (const Ref<Image>& bar : {gm.fuelFillBar, gm.refulerTankerBar, gm.waterBar, gm.lifterFillBar}) {
+  for (const Ref<Image>& bar : {gm.fuelBar, gm.tankerBar, gm.waterBar, gm.forkBar}) {
     ASSERT_TRUE(bar);
     GameObject& group = bar->transform().parent()->gameObject();
     SCOPED_TRACE(group.path());
@@ -165,7 +173,7 @@ TEST_F(GamePlaySceneTest, ActionButtonsStayUpWhenTheHudHidesAndStartHidden) {
     EXPECT_TRUE(bar->gameObject().activeInHierarchy()) << "its step fills it with the HUD down";
     group.SetActive(false);
   }
-  EXPECT_FALSE(gm.parkingFillBar->gameObject().activeSelf()) << "only a pick-up shows its bar";
+  EXPECT_FALSE(gm.pickUpBar->gameObject().activeSelf()) << "only a pick-up shows its bar";
 }
 
 TEST_F(GamePlaySceneTest, EveryButtonCallsAnOperationItsTargetHas) {
@@ -202,13 +210,13 @@ TEST_F(GamePlaySceneTest, EveryButtonCallsAnOperationItsTargetHas) {
 }
 
 TEST_F(GamePlaySceneTest, NamesEveryLevelAndEveryTruckOfTheMenus) {
-  const GameManager& gm = Load(0);
-  ASSERT_EQ(gm.levelsString.size(), 30u);
-  for (std::size_t i = 0; i < gm.levelsString.size(); ++i)
-    EXPECT_EQ(gm.levelsString[i], "Level" + std::to_string(i));
-  ASSERT_EQ(gm.trucksString.size(), 10u);
-  for (std::size_t i = 0; i < gm.trucksString.size(); ++i) {
-    const std::string& name = gm.trucksString[i];
+  const MissionController& gm = Load(0);
+  ASSERT_EQ(gm.levelNames.size(), 30u);
+  for (std::size_t i = 0; i < gm.levelNames.size(); ++i)
+    EXPECT_EQ(gm.levelNames[i], "Level" + std::to_string(i));
+  ASSERT_EQ(gm.truckNames.size(), 10u);
+  for (std::size_t i = 0; i < gm.truckNames.size(); ++i) {
+    const std::string& name = gm.truckNames[i];
     EXPECT_THAT(name, ::testing::StartsWith("Truck" + std::to_string(i) + "_")) << "in index order";
     EXPECT_TRUE(std::filesystem::exists(engine().resources().PrefabPath("Trucks/" + name))) << name;
   }
@@ -224,18 +232,18 @@ TEST_F(GamePlaySceneTest, ALevelWithoutTemplateLeadsBackToTheMenu) {
 }
 
 TEST_F(GamePlaySceneTest, TheFirstLevelLoadsTheCityAndLeadsFromTheObjectiveToTheHud) {
-  GameManager& gm = Load(0);
+  MissionController& gm = Load(0);
   RunSeconds(2);  // the city's loading screen runs for a second
   EXPECT_THAT(engine().scenes().loadedSceneNames(), ::testing::Contains("City_1"));
-  EXPECT_FALSE(gm.SceneLoaderObj->gameObject().activeSelf()) << "the city's loading screen goes";
-  ASSERT_TRUE(gm.vehicleObj);
-  EXPECT_FALSE(gm.gameplayPanel->activeSelf());
+  EXPECT_FALSE(gm.environmentLoader->gameObject().activeSelf()) << "the city's loading screen goes";
+  ASSERT_TRUE(gm.spawnedVehicle);
+  EXPECT_FALSE(gm.drivingHud->activeSelf());
   RunSeconds(8);  // the opening fly-by, then the objective
   ASSERT_TRUE(gm.objectivePanel->activeSelf());
   ASSERT_TRUE(Ui::Click("Canvas/Objective/Start"));
   EXPECT_FALSE(gm.objectivePanel->activeSelf());
-  EXPECT_TRUE(gm.gameplayPanel->activeSelf());
-  EXPECT_EQ(gm.LevelNo->text, "LEVEL: 1");
+  EXPECT_TRUE(gm.drivingHud->activeSelf());
+  EXPECT_EQ(gm.levelText->text, "LEVEL: 1");
   EXPECT_THAT(log.Errors(), IsEmpty());
 }
 
@@ -244,10 +252,10 @@ TEST_F(GamePlaySceneTest, TheKeysAndTheHudButtonsDriveTheSpawnedTruck) {
   auto keys = std::make_unique<KeyScript>();
   KeyScript& script = *keys;
   engine().SetInputSource(std::move(keys));
-  GameManager& gm = Load(0);
+  MissionController& gm = Load(0);
   RunSeconds(10);
   ASSERT_TRUE(Ui::Click("Canvas/Objective/Start"));
-  const Transform& truck = gm.vehicleObj->transform();
+  const Transform& truck = gm.spawnedVehicle->transform();
   const auto metresAhead = [&, start = truck.position(), ahead = truck.forward()] {
     return glm::dot(truck.position() - start, ahead);
   };
@@ -271,16 +279,16 @@ TEST_F(GamePlaySceneTest, TheKeysAndTheHudButtonsDriveTheSpawnedTruck) {
 }
 
 TEST_F(GamePlaySceneTest, HelpShowsTheTutorialWhichLeadsThroughTheControlsBackToTheObjective) {
-  GameManager& gm = Load(30);  // the panels do not need a level
+  MissionController& gm = Load(30);  // the panels do not need a level
   gm.objectivePanel->SetActive(true);
   ASSERT_TRUE(Ui::Click("Canvas/Objective/Help"));
   EXPECT_FALSE(gm.objectivePanel->activeSelf());
-  EXPECT_TRUE(gm.startPanel->activeSelf());
+  EXPECT_TRUE(gm.tutorialPanel->activeSelf());
   ASSERT_TRUE(Ui::Click("Canvas/Tutorial/Close"));
-  EXPECT_FALSE(gm.startPanel->activeSelf());
-  EXPECT_TRUE(gm.ControlsPanel->activeSelf());
+  EXPECT_FALSE(gm.tutorialPanel->activeSelf());
+  EXPECT_TRUE(gm.controlsPanel->activeSelf());
   ASSERT_TRUE(Ui::Click("Canvas/Controls/Wheel"));
-  EXPECT_FALSE(gm.ControlsPanel->activeSelf());
+  EXPECT_FALSE(gm.controlsPanel->activeSelf());
   EXPECT_TRUE(gm.objectivePanel->activeSelf());
   EXPECT_EQ(DrivingInput::steeringMode(), SteeringMode::Wheel);
   DrivingInput::SetSteeringMode(SteeringMode::Buttons);  // global: back to the default for later tests

@@ -8,9 +8,9 @@
 #include <regex>
 #include <vector>
 
-#include "gameplay/Autoplay.h"
-#include "gameplay/AutoplayRoute.h"
-#include "gameplay/GameManager.h"
+#include "mission/Autoplay.h"
+#include "mission/AutoplayRoute.h"
+#include "mission/MissionController.h"
 #include "platform/store/Prefs.h"
 #include "platform/time/Clock.h"
 #include "support/EngineFixture.h"
@@ -43,11 +43,11 @@ TEST_P(LevelAutoplay, IsWonWithTheRealControls) {
   // Far past any level's clock: the mission ends one way or the other first.
   while (driver->outcome().empty() && Time::time() < 600) Frames(1);
   EXPECT_EQ(driver->outcome(), "completed");
-  const GameManager* gm = GameManager::instance.get();
+  const MissionController* gm = MissionController::instance.get();
   ASSERT_NE(gm, nullptr);
-  const AutoplayRoute* route = gm->levelInfo->GetComponent<AutoplayRoute>();
+  const AutoplayRoute* route = gm->level->GetComponent<AutoplayRoute>();
   ASSERT_NE(route, nullptr) << "the level keeps its autoplay data with it";
-  EXPECT_GT(gm->timeLeft, 0);
+  EXPECT_GT(gm->secondsLeft, 0);
   EXPECT_THAT(log.Errors(), ::testing::IsEmpty());
 }
 

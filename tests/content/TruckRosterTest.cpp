@@ -17,8 +17,8 @@ namespace truck::testing {
 namespace {
 
 const char* const kSlots[] = {
-    "oilTankerTrailer", "woodenTrailer",      "cargoTrailer",      "carLoaderTrailer", "loaderTrailer",
-    "BoxLoadertrailer", "firbargradeTrailer", "FireLoaderTrailer", "ForlifteTrailer",  "transportTrailer"};
+    "oilTankerTrailer",  "logTrailer",         "cargoTrailer",      "carCarrierTrailer", "flatbedTrailer",
+    "boxCarrierTrailer", "fireBrigadeTrailer", "fireLoaderTrailer", "forkliftTrailer",   "transportTrailer"};
 const char* const kLoads[] = {"SteelPipes", "containerObj", "pipe", "woodbox", "cameraOccluder"};
 
 // One row of the roster table in docs/trucks.md.
@@ -184,7 +184,7 @@ TEST_F(TruckRoster, EveryTruckIsAPlayerVehicleWithItsSlotsAndLoads) {
       EXPECT_FALSE(t->gameObject().activeSelf()) << load;
     }
     for (const char* load : {"containerObj", "SteelPipes"})
-      EXPECT_TRUE(FindDeep(truck.transform(), load)->IsChildOf(*truck.transform().Find("loaderTrailer")))
+      EXPECT_TRUE(FindDeep(truck.transform(), load)->IsChildOf(*truck.transform().Find("flatbedTrailer")))
           << load << " rides on the loader trailer";
     EXPECT_EQ(vc.trailer.get(), &truck.transform().Find("cargoTrailer")->gameObject());
     Remove(truck);

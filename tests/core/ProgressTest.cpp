@@ -3,7 +3,7 @@
 #include "core/CoinWallet.h"
 #include "core/ProgressKeys.h"
 #include "core/ProgressStore.h"
-#include "core/StaticObjects.h"
+#include "core/Tags.h"
 #include "platform/store/Prefs.h"
 #include "support/EngineFixture.h"
 
@@ -155,14 +155,12 @@ TEST_F(Progress, AchievementFlagsAreOfferedOnlyUntilClaimed) {
   EXPECT_FALSE(Prefs::HasKey("Achievement2Available"));
 }
 
-TEST(StaticObjectsTest, TagsAreExactAndTheSeparatorKeepsItsBlanks) {
-  EXPECT_EQ(StaticObjects::checkPointTag, "checkPoint");
-  EXPECT_NE(StaticObjects::checkPointTag, "CheckPoint");
-  EXPECT_NE(StaticObjects::LoaderTag, StaticObjects::LoaderParkingTag);
-  EXPECT_EQ(std::string("2") + std::string(StaticObjects::colonText) + "05", "2 : 05");
-  EXPECT_FLOAT_EQ(StaticObjects::waitOneSecond.seconds, 1.0f);
-  EXPECT_FLOAT_EQ(StaticObjects::wait_02Seconds.seconds, 0.02f);
-  EXPECT_EQ(&StaticObjects::waitTenSeconds, &waits::tenSeconds) << "one shared object";
+TEST(TagsTest, SharedTagsAndWaitsAreExact) {
+  EXPECT_EQ(tags::Player, "Player");
+  EXPECT_EQ(tags::Hurdle, "Hurdle");
+  EXPECT_NE(tags::Hurdle, "hurdle");
+  EXPECT_FLOAT_EQ(waits::oneSecond.seconds, 1.0f);
+  EXPECT_FLOAT_EQ(waits::twoHundredths.seconds, 0.02f);
 }
 
 }  // namespace
