@@ -5,10 +5,8 @@
 // selection would have left (the menus in front of it are not measured). Iteration times are wall times
 // of the measured part only; engine set-up and tear-down are left out.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +22,7 @@
 #include "platform/log/Log.h"
 #include "platform/store/Prefs.h"
 #include "platform/ui/UiSystem.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -39,32 +38,12 @@ double Seconds(Wall::duration d) {
   return std::chrono::duration<double>(d).count();
 }
 
-// A progress store of its own per run, so no run sees another's coins or unlocks.
-class ScratchDir {
- public:
-  ScratchDir() {
-    static std::atomic<int> counter{0};
-    path_ = std::filesystem::temp_directory_path() /
-            ("truck-mission-bench-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 // The engine as the executable builds it headless: the game's content and the generated clips, the UI
 // system (it routes the driver's clicks), fixed frames.
 struct Game {
-  ScratchDir dir;  // outlives the engine, whose store lives in it
+  // A progress store of its own per run, so no run sees another's coins or unlocks; it outlives the
+  // engine, whose store lives in it.
+  truck::testing::TempDir dir{"truck-mission-bench"};
   std::unique_ptr<Engine> engine;
 };
 

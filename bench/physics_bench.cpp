@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BareBulletWorld.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/physics/Collider.h"
@@ -158,21 +159,15 @@ struct BareCar {
   float force = 0, steer = 0;  // drive force below town speed; steering as a fraction of the limit
 };
 
-struct Bare {
-  btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+struct Bare : bench::BareBulletWorld {
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
   std::vector<std::unique_ptr<btCollisionObject>> statics;
   std::vector<std::unique_ptr<BareCar>> cars;
   std::unique_ptr<btPoint2PointConstraint> hitch;
 
   Bare() {
-    // The settings the engine uses: static boxes sleep and keep their bounds between steps.
+    // As the engine's world: static boxes sleep and keep their bounds between steps.
     world.setForceUpdateAllAabbs(false);
-    world.setGravity({0, -9.81f, 0});
   }
   ~Bare() {
     if (hitch) world.removeConstraint(hitch.get());

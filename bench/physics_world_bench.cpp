@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "BareBulletWorld.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/object/World.h"
@@ -33,12 +34,7 @@ glm::vec3 Kick(int i, int round) {
   return {s, 3.0f, -s * 0.5f};
 }
 
-struct Bare {
-  btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+struct Bare : truck::bench::BareBulletWorld {
   btBoxShape ground{btVector3(80, 0.5f, 50)};
   btBoxShape box{btVector3(0.5f, 0.5f, 0.5f)};
   btBoxShape block{btVector3(1.5f, 0.5f, 1.5f)};
@@ -55,7 +51,6 @@ struct Bare {
     return *bodies.back();
   }
   Bare() {
-    world.setGravity(btVector3(0, -9.81f, 0));
     Add(ground, 0, btVector3(0, -0.5f, 0));
     for (int i = 0; i < kStatic; ++i) {
       const glm::vec3 p = StaticAt(i);

@@ -3,7 +3,6 @@
 // is what counts: a write waits on fsync.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
@@ -13,6 +12,7 @@
 #include "platform/log/Log.h"
 #include "platform/store/MemoryKeyValueStore.h"
 #include "platform/store/SqliteKeyValueStore.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -128,17 +128,13 @@ BENCHMARK(BM_MemoryStoreSetGetInt);
 
 int main(int argc, char** argv) {
   truck::log::SetConsoleEnabled(false);
-  std::string pattern = (fs::temp_directory_path() / "store-bench-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) return 1;
-  g_dir = pattern;
+  const truck::testing::TempDir dir("truck-store-bench");
+  g_dir = dir.path();
 
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::AddCustomContext("store directory", g_dir.string());
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-
-  std::error_code ec;
-  fs::remove_all(g_dir, ec);
   return 0;
 }

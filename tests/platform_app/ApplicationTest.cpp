@@ -13,6 +13,7 @@
 
 #include "platform/app/Application.h"
 #include "platform/log/Log.h"
+#include "support/TempDir.h"
 
 namespace truck {
 namespace {
@@ -21,23 +22,7 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "app-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using truck::testing::TempDir;
 
 // Puts a stand-in xdg-open first on PATH for the test's lifetime. It writes its argument count and
 // arguments, one per line, to `<dir>/args`.

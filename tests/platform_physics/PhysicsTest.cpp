@@ -8,6 +8,7 @@
 #include "platform/physics/Joint.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "support/EngineFixture.h"
+#include "support/PoseGolden.h"
 
 namespace truck::testing {
 namespace {
@@ -355,6 +356,63 @@ TEST_F(PhysicsTest, SameInputsGiveTheSameRun) {
   EXPECT_EQ(run(), first);
 }
 
+// A fixed scene stepped a fixed number of times ends where it ended when the golden values were
+// recorded: every shape kind falling, tumbling and coming to rest on the others. The poses must match to
+// 1e-4 and the hash of every pose exactly, in the release and the sanitizer build alike (Bullet is the
+// same library in both; the engine's own arithmetic must not differ with optimisation). When physics
+// changes on purpose, run the test: its failure messages print this run's poses and hash in the form
+// written below; paste them in and check that both builds pass.
+TEST_F(PhysicsTest, FixedSceneEndsAtItsRecordedPoses) {
+  constexpr std::uint64_t kSteps = 150;
+  const GoldenPose kPoses[] = {
+      {{0.0569757f, 0.5000000f, 0.1145290f}, {0.9562057f, 0.0000000f, 0.2926956f, -0.0000000f}},   // Box
+      {{2.4432523f, 0.3999996f, 3.2735991f}, {0.2472061f, 0.7201483f, -0.6058289f, -0.2307531f}},  // Ball
+      {{-3.0803778f, 0.2943676f, 0.8367460f}, {-0.1810833f, 0.3469172f, 0.4221470f, 0.8177097f}},  // Capsule
+      {{1.1691486f, 0.3450063f, -4.6034956f},
+       {0.3780201f, -0.0637512f, 0.9232138f, -0.0266986f}},  // Cylinder
+      {{-2.9531822f, 0.1499994f, -0.8135146f}, {0.5750126f, -0.0000002f, -0.8181446f, 0.0000002f}},  // Lid
+  };
+  constexpr std::uint64_t kHash = 0xba9b2baddbd1c1ccull;
+
+  Ground();
+  GameObject& box = Box("Box", {0, 1, 0});
+  box.transform().SetEulerAngles({0, 30, 0});
+  GameObject& ball = Make("Ball");
+  ball.transform().SetPosition({0.3f, 2.5f, 0.1f});
+  ball.AddComponent<SphereCollider>().SetRadius(0.4f);
+  ball.AddComponent<Rigidbody>().SetMass(2);
+  GameObject& capsule = Make("Capsule");
+  capsule.transform().SetPositionAndRotation({-0.2f, 4, 0.3f}, QuatFromEuler({10, 0, 20}));
+  auto& capsuleShape = capsule.AddComponent<CapsuleCollider>();
+  capsuleShape.SetDirection(0);
+  capsuleShape.SetRadius(0.3f);
+  capsuleShape.SetHeight(1.6f);
+  capsule.AddComponent<Rigidbody>();
+  GameObject& cylinder = Make("Cylinder");
+  cylinder.transform().SetPositionAndRotation({0.4f, 5.5f, -0.3f}, QuatFromEuler({0, 45, 15}));
+  auto& cylinderShape = cylinder.AddComponent<CylinderCollider>();
+  cylinderShape.SetDirection(2);
+  cylinderShape.SetRadius(0.35f);
+  cylinderShape.SetHeight(0.8f);
+  cylinder.AddComponent<Rigidbody>().SetMass(3);
+  GameObject& lid = Make("Lid");
+  lid.transform().SetPositionAndRotation({0.1f, 7, 0}, QuatFromEuler({25, 0, 40}));
+  lid.transform().SetLocalScale({1.5f, 0.3f, 1.5f});
+  lid.AddComponent<BoxCollider>();
+  lid.AddComponent<Rigidbody>();
+  const GameObject* bodies[] = {&box, &ball, &capsule, &cylinder, &lid};
+
+  while (physics().stepCount() < kSteps) Frames(1);
+  ASSERT_EQ(physics().stepCount(), kSteps);
+
+  PoseHash hash;
+  for (std::size_t i = 0; i < std::size(bodies); ++i) {
+    EXPECT_TRUE(PoseNear(bodies[i]->transform(), kPoses[i], 1e-4f));
+    hash.Add(bodies[i]->transform());
+  }
+  EXPECT_EQ(hash.value(), kHash) << "this run: " << HashLiteral(hash.value());
+}
+
 // ---- isTrigger at run time ----
 
 TEST_F(PhysicsTest, SwitchingIsTriggerAtRunTime) {
@@ -487,6 +545,39 @@ TEST_F(PhysicsTest, BoundsFollowTheShapeAndScale) {
   EXPECT_NEAR(b.size().x, 2.0f, 1e-4f);
   EXPECT_NEAR(b.size().y, 2.0f, 1e-4f);
   EXPECT_NEAR(b.max().z, 4.5f, 1e-4f);
+}
+
+// Capsules and cylinders share their axis, radius and height rules: the radius scales with the larger of
+// the two scales across the axis, the height with the scale along it, an unknown axis is Y, and a
+// capsule too short for its caps is a sphere.
+TEST_F(PhysicsTest, AxialShapesLieAlongTheirAxisAtTheirScale) {
+  const struct {
+    const char* name;
+    bool capsule;
+    int direction;
+    float radius, height;
+    glm::vec3 scale;
+    glm::vec3 size;
+  } cases[] = {
+      {"capsule along Y", true, 1, 0.5f, 2, {1, 1, 1}, {1, 2, 1}},
+      {"capsule along X, stretched", true, 0, 0.25f, 3, {2, 1, 1}, {6, 0.5f, 0.5f}},
+      {"capsule along Z, too short for its caps", true, 2, 0.5f, 2, {1, 3, 1}, {3, 3, 3}},
+      {"cylinder with an unknown axis", false, 7, 0.2f, 1, {1, 1, 1}, {0.4f, 1, 0.4f}},
+      {"cylinder along X, scaled across", false, 0, 0.4f, 2, {1, 2, 0.5f}, {2, 1.6f, 1.6f}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject& o = Make(c.name);
+    o.transform().SetLocalScale(c.scale);
+    AxialCollider& shape = c.capsule ? static_cast<AxialCollider&>(o.AddComponent<CapsuleCollider>())
+                                     : o.AddComponent<CylinderCollider>();
+    shape.SetDirection(c.direction);
+    shape.SetRadius(c.radius);
+    shape.SetHeight(c.height);
+    EXPECT_EQ(shape.direction(), c.direction > 2 ? 1 : c.direction);
+    const glm::vec3 size = shape.bounds().size();
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(size[k], c.size[k], 1e-3f) << "axis " << k;
+  }
 }
 
 // ---- joints ----

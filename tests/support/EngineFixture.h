@@ -9,26 +9,12 @@
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/object/Instantiate.h"
+#include "support/TempDir.h"
 
 namespace truck::testing {
 
 std::filesystem::path SourceDir();
 std::filesystem::path GameAssets();
-
-// A fresh, empty temporary folder, removed with the object.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  // Writes a file below the folder (making its parent folders) and returns its path.
-  std::filesystem::path Write(const std::string& relative, const std::string& text) const;
-
- private:
-  std::filesystem::path path_;
-};
 
 class EngineTest : public ::testing::Test {
  public:

@@ -102,47 +102,40 @@ std::unique_ptr<btCollisionShape> SphereCollider::MakeShape(const glm::vec3& sca
   return std::make_unique<btSphereShape>(Positive(radius_ * std::max({a.x, a.y, a.z})));
 }
 
-void CapsuleCollider::SetRadius(float radius) {
+void AxialCollider::SetRadius(float radius) {
   radius_ = radius;
   ShapeChanged();
 }
-void CapsuleCollider::SetHeight(float height) {
+void AxialCollider::SetHeight(float height) {
   height_ = height;
   ShapeChanged();
 }
-void CapsuleCollider::SetDirection(int axis) {
+void AxialCollider::SetDirection(int axis) {
   direction_ = Axis(axis);
   ShapeChanged();
 }
-std::unique_ptr<btCollisionShape> CapsuleCollider::MakeShape(const glm::vec3& scale) const {
+AxialCollider::Extent AxialCollider::ScaledExtent(const glm::vec3& scale) const {
+  // Content writes direction_ directly, so an axis out of range is read as Y here as well.
   const int axis = Axis(direction_);
-  const float r = Positive(radius_ * RoundScale(scale, axis));
-  const float h = Positive(height_ * std::abs(scale[axis]));
-  // Bullet's capsule height is the straight length between the caps.
-  const float straight = std::max(h - 2 * r, 0.0f);
-  if (axis == 0) return std::make_unique<btCapsuleShapeX>(r, straight);
-  if (axis == 2) return std::make_unique<btCapsuleShapeZ>(r, straight);
-  return std::make_unique<btCapsuleShape>(r, straight);
+  return {axis, Positive(radius_ * RoundScale(scale, axis)), height_ * std::abs(scale[axis])};
 }
 
-void CylinderCollider::SetRadius(float radius) {
-  radius_ = radius;
-  ShapeChanged();
+std::unique_ptr<btCollisionShape> CapsuleCollider::MakeShape(const glm::vec3& scale) const {
+  const Extent e = ScaledExtent(scale);
+  const float h = Positive(e.height);
+  // Bullet's capsule height is the straight length between the caps.
+  const float straight = std::max(h - 2 * e.radius, 0.0f);
+  if (e.axis == 0) return std::make_unique<btCapsuleShapeX>(e.radius, straight);
+  if (e.axis == 2) return std::make_unique<btCapsuleShapeZ>(e.radius, straight);
+  return std::make_unique<btCapsuleShape>(e.radius, straight);
 }
-void CylinderCollider::SetHeight(float height) {
-  height_ = height;
-  ShapeChanged();
-}
-void CylinderCollider::SetDirection(int axis) {
-  direction_ = Axis(axis);
-  ShapeChanged();
-}
+
 std::unique_ptr<btCollisionShape> CylinderCollider::MakeShape(const glm::vec3& scale) const {
-  const int axis = Axis(direction_);
-  const float r = Positive(radius_ * RoundScale(scale, axis));
-  const float half = Positive(height_ * std::abs(scale[axis]) * 0.5f);
-  if (axis == 0) return std::make_unique<btCylinderShapeX>(btVector3(half, r, r));
-  if (axis == 2) return std::make_unique<btCylinderShapeZ>(btVector3(r, r, half));
+  const Extent e = ScaledExtent(scale);
+  const float half = Positive(e.height * 0.5f);
+  const float r = e.radius;
+  if (e.axis == 0) return std::make_unique<btCylinderShapeX>(btVector3(half, r, r));
+  if (e.axis == 2) return std::make_unique<btCylinderShapeZ>(btVector3(r, r, half));
   return std::make_unique<btCylinderShape>(btVector3(r, half, r));
 }
 
@@ -155,17 +148,17 @@ void BoxCollider::Reflect(TypeBuilder<BoxCollider>& type) {
 void SphereCollider::Reflect(TypeBuilder<SphereCollider>& type) {
   type.Base<Collider>().Field("radius", &SphereCollider::radius_);
 }
-void CapsuleCollider::Reflect(TypeBuilder<CapsuleCollider>& type) {
+void AxialCollider::Reflect(TypeBuilder<AxialCollider>& type) {
   type.Base<Collider>()
-      .Field("radius", &CapsuleCollider::radius_)
-      .Field("height", &CapsuleCollider::height_)
-      .Field("direction", &CapsuleCollider::direction_);
+      .Field("radius", &AxialCollider::radius_)
+      .Field("height", &AxialCollider::height_)
+      .Field("direction", &AxialCollider::direction_);
+}
+void CapsuleCollider::Reflect(TypeBuilder<CapsuleCollider>& type) {
+  type.Base<AxialCollider>();
 }
 void CylinderCollider::Reflect(TypeBuilder<CylinderCollider>& type) {
-  type.Base<Collider>()
-      .Field("radius", &CylinderCollider::radius_)
-      .Field("height", &CylinderCollider::height_)
-      .Field("direction", &CylinderCollider::direction_);
+  type.Base<AxialCollider>();
 }
 
 TRUCK_COMPONENT(Collider) {
@@ -176,6 +169,9 @@ TRUCK_COMPONENT(BoxCollider) {
 }
 TRUCK_COMPONENT(SphereCollider) {
   SphereCollider::Reflect(type);
+}
+TRUCK_COMPONENT(AxialCollider) {
+  AxialCollider::Reflect(type);
 }
 TRUCK_COMPONENT(CapsuleCollider) {
   CapsuleCollider::Reflect(type);

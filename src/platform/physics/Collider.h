@@ -99,9 +99,9 @@ class SphereCollider final : public Collider {
   float radius_ = 0.5f;
 };
 
-// Capsules and cylinders lie along one local axis: 0 = X, 1 = Y (default), 2 = Z. height is the full
-// length including a capsule's caps.
-class CapsuleCollider final : public Collider {
+// A round shape lying along one local axis: 0 = X, 1 = Y (default), 2 = Z; any other axis reads as Y.
+// radius is across the axis, height the full length along it (a capsule's caps included).
+class AxialCollider : public Collider {
  public:
   float radius() const { return radius_; }
   float height() const { return height_; }
@@ -109,10 +109,17 @@ class CapsuleCollider final : public Collider {
   void SetRadius(float radius);
   void SetHeight(float height);
   void SetDirection(int axis);
-  static void Reflect(TypeBuilder<CapsuleCollider>& type);
+  static void Reflect(TypeBuilder<AxialCollider>& type);
 
  protected:
-  std::unique_ptr<btCollisionShape> MakeShape(const glm::vec3& scale) const override;
+  // The shape's axis, its radius at the given world scale (never below the smallest size) and its
+  // height at that scale, as yet unclamped.
+  struct Extent {
+    int axis = 1;
+    float radius = 0;
+    float height = 0;
+  };
+  Extent ScaledExtent(const glm::vec3& scale) const;
 
  private:
   float radius_ = 0.5f;
@@ -120,23 +127,20 @@ class CapsuleCollider final : public Collider {
   int direction_ = 1;
 };
 
-class CylinderCollider final : public Collider {
+class CapsuleCollider final : public AxialCollider {
  public:
-  float radius() const { return radius_; }
-  float height() const { return height_; }
-  int direction() const { return direction_; }
-  void SetRadius(float radius);
-  void SetHeight(float height);
-  void SetDirection(int axis);
+  static void Reflect(TypeBuilder<CapsuleCollider>& type);
+
+ protected:
+  std::unique_ptr<btCollisionShape> MakeShape(const glm::vec3& scale) const override;
+};
+
+class CylinderCollider final : public AxialCollider {
+ public:
   static void Reflect(TypeBuilder<CylinderCollider>& type);
 
  protected:
   std::unique_ptr<btCollisionShape> MakeShape(const glm::vec3& scale) const override;
-
- private:
-  float radius_ = 0.5f;
-  float height_ = 2.0f;
-  int direction_ = 1;
 };
 
 }  // namespace truck

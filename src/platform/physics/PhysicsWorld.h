@@ -111,21 +111,27 @@ class PhysicsWorld final : public EngineSystem {
   void Remove(Joint& j);
 
  private:
-  struct Pair;
+  struct Pair;  // TouchingPair.h
+
+  // Registration (PhysicsWorldRegistration.cpp).
   void Attach(Collider& c);
   void Detach(Collider& c);
   void AddOwnObject(Collider& c, Rigidbody* rb);
   void RemoveOwnObject(Collider& c);
   void RebuildBody(Rigidbody& rb);
   void SyncOwnObject(Collider& c);
+
+  // The step (PhysicsWorld.cpp).
   void PreStepSync();
   void WriteBack();
+  void RefreshPairs();
   std::vector<std::pair<int, Rigidbody*>> writeOrder_;  // reused each step
+
+  // Contact delivery (PhysicsWorldContacts.cpp).
   void CollectPairs();
   void DeliverEvents();
   void Deliver(Pair& e, bool toA, bool toB);
   void EndPairsOf(const Collider& c);
-  void RefreshPairs();
 
   Engine& engine_;
   std::unique_ptr<btDefaultCollisionConfiguration> config_;

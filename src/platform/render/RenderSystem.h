@@ -14,8 +14,7 @@
 // buffer bound with a full-window viewport and GL state restored to defaults (no depth test, no culling,
 // no blending), so systems added after it (the UI) draw on top into whatever is bound (better than
 // binding framebuffer 0 themselves, should the frame ever go through a target of its own). EndFrame() takes a
-// pending screenshot of the finished frame (UI included), presents it, then sleeps out the rest of the frame
-// under Application::targetFrameRate().
+// pending screenshot of the finished frame (UI included) and hands the frame to Window::Present.
 //
 // Quality levels (Application::qualityLevel(), applied when changed):
 //   level  resolution scale  shadows (directional map)  draw distance (far plane and culling)
@@ -104,9 +103,9 @@ class RenderSystem final : public EngineSystem {
   void Remove(RenderSettings& settings);
 
  private:
-  struct Gpu;
+  struct Gpu;  // RenderResources.h
   void ApplyQuality(int level);
-  void WriteScreenshot();
+  void WriteScreenshot();  // RenderScreenshots.cpp
 
   Engine& engine_;
   Window& window_;
@@ -123,7 +122,6 @@ class RenderSystem final : public EngineSystem {
   std::filesystem::path screenshotDir_;
   int screenshotNumber_ = 0;
   std::filesystem::path lastScreenshot_;
-  double lastFrameEnd_ = -1;  // seconds on the steady clock
 };
 
 }  // namespace truck

@@ -3,7 +3,10 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
+#include "platform/app/Application.h"
 #include "platform/log/Log.h"
 
 namespace truck {
@@ -93,6 +96,31 @@ void Window::SetTitle(const std::string& title) {
 
 void Window::Swap() {
   SDL_GL_SwapWindow(window_);
+}
+
+void Window::Present(const Application& app) {
+  Swap();
+
+  if (app.keepScreenOn() == static_cast<bool>(SDL_IsScreenSaverEnabled())) {
+    if (app.keepScreenOn())
+      SDL_DisableScreenSaver();
+    else
+      SDL_EnableScreenSaver();
+  }
+
+  // The frame-rate cap: sleep out what is left of this frame's share of a second.
+  const double now =
+      std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  const int fps = app.targetFrameRate();
+  if (fps <= 0 || lastFrameEnd_ < 0) {
+    lastFrameEnd_ = now;
+    return;
+  }
+  const double period = 1.0 / fps;
+  double deadline = lastFrameEnd_ + period;
+  if (now > deadline + period) deadline = now;  // far behind: start afresh rather than rush to catch up
+  if (deadline > now) std::this_thread::sleep_for(std::chrono::duration<double>(deadline - now));
+  lastFrameEnd_ = deadline;
 }
 
 bool Window::HandleEvent(const SDL_Event& event) {

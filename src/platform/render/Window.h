@@ -1,6 +1,8 @@
 #pragma once
 // The game's window and its OpenGL 3.3 core context (SDL2; GL functions through libepoxy). Input events
-// are polled by the input devices, not here; they may forward window events to HandleEvent.
+// are polled by the input devices, not here; they may forward window events to HandleEvent. Present()
+// ends each frame the way the application asks: the screen saver held off while it wants the screen on,
+// and the frame rate capped at its target.
 //
 // Without a display, set SDL_VIDEODRIVER=offscreen before Create: SDL then renders through EGL.
 #include <SDL2/SDL.h>
@@ -10,6 +12,8 @@
 #include <string>
 
 namespace truck {
+
+class Application;
 
 struct WindowSettings {
   std::string title = "Game";
@@ -41,6 +45,9 @@ class Window {
   void SetTitle(const std::string& title);
 
   void Swap();
+  // Swaps, keeps the screen saver off while app.keepScreenOn() (on again once it is not), then sleeps out
+  // what is left of this frame's share of a second under app.targetFrameRate() (no cap when <= 0).
+  void Present(const Application& app);
 
   // Window events (resize, close); returns true if the event was about this window.
   bool HandleEvent(const SDL_Event& event);
@@ -53,6 +60,7 @@ class Window {
   bool fullscreen_;
   bool vsync_;
   bool closeRequested_ = false;
+  double lastFrameEnd_ = -1;  // seconds on the steady clock; the frame-rate cap's last deadline
 };
 
 }  // namespace truck
