@@ -212,5 +212,5 @@ int main(int argc, char** argv) {
     std::cerr << "truckgame: cannot write the report to " << o.report << "\n";
     return 1;
   }
-  return 0;
+  return engine.app().exitCode();
 }

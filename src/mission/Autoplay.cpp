@@ -73,7 +73,16 @@ void Autoplay::Awake() {
 void Autoplay::Update() {
   if (finished_) return;
   MissionController* gm = MissionController::instance.get();
-  if (!mission_ && gm && gm->currentLevel == level) mission_ = gm;
+  if (!mission_ && gm && gm->currentLevel == level) {
+    mission_ = gm;
+    missionSeen_ = true;
+  }
+  if (mission_ && mission_->spawnedVehicle) vehicleSeen_ = true;
+  // A mission that cannot set its level up sends the player back to the menu, which would only lead
+  // here again: the run ends instead.
+  if (mission_ && !mission_->level) return GiveUp("the game has no level template for it");
+  if (missionSeen_ && !mission_ && outcome_.empty() && !vehicleSeen_)
+    return GiveUp("its mission was left before the vehicle was spawned (see the errors above)");
   if (!outcome_.empty() && !mission_) {
     // The player has left the result screen: the run is over.
     Finish();
@@ -295,6 +304,12 @@ void Autoplay::Drive(MissionController& gm) {
   const float throttle = error > 0 ? std::clamp(0.35f * error + 0.15f, 0.0f, 1.0f) : 0.0f;
   const float brake = error < -0.8f ? std::clamp(-0.25f * error, 0.0f, 1.0f) : 0.0f;
   input->SetAnalog(throttle, brake, steer);
+}
+
+void Autoplay::GiveUp(std::string_view reason) {
+  log::Error("autoplay: level {} cannot be played: {}", level + 1, reason);
+  finished_ = true;
+  Engine::Current().app().Quit(2);
 }
 
 void Autoplay::Finish() {

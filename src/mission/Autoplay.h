@@ -3,7 +3,8 @@
 // level, drives the truck along the level's route with the analog driving input a gamepad uses,
 // presses the mission buttons as they show, leaves the result screen the way a player does and, once
 // the mission's scene is gone, prints the outcome and ends the run. It never moves the truck itself:
-// what it proves is that the level can be won with the real controls.
+// what it proves is that the level can be won with the real controls. A level the game cannot set up
+// (no template) ends the run with an error and exit status 2.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -64,6 +65,8 @@ class Autoplay : public Component {
   void Watch(MissionController& gm);
   void Drive(MissionController& gm);
   void Finish();
+  // Ends the run with exit status 2: the level cannot be played at all.
+  void GiveUp(std::string_view reason);
   // A route button written "hold:<path>" is pressed and held until it hides itself.
   static constexpr std::string_view kHold = "hold:";
   static std::string ButtonPath(const std::string& entry);
@@ -88,6 +91,8 @@ class Autoplay : public Component {
   std::int32_t coins_ = 0;
   std::int32_t reward_ = 0;
   bool finished_ = false;
+  bool missionSeen_ = false;
+  bool vehicleSeen_ = false;
 };
 
 }  // namespace truck

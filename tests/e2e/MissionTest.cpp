@@ -116,6 +116,23 @@ TEST(E2eMission, ALockedLevelEndsTheRunWithAClearMessage) {
   EXPECT_EQ(ReadReport(report)["quit"], true) << "it does not wait for the time limit";
 }
 
+TEST(E2eMission, ALevelWithoutATemplateEndsTheRunWithExitStatusTwo) {
+  TempDir dir;
+  const auto data = dir.path() / "data";
+  std::filesystem::create_directories(data);
+  {
+    // A save that has reached level 9, which the game has no template for.
+    auto store = SqliteKeyValueStore::Open(data / "progress.db");
+    store->SetInt("IsConsentSetted", 1);
+    store->SetInt("PrivacyPolicy", 1);
+    store->SetInt("LevelsUnlocked", 8);
+  }
+  const GameRun run = RunGame({"--headless", "--autoplay", "9", "--seconds", "120", "--data-dir", data.string()});
+  EXPECT_EQ(run.exitCode, 2) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("autoplay: level 9 cannot be played: the game has no level template for it"));
+  EXPECT_THAT(run.output, Not(HasSubstr("120 s of game time"))) << "it does not run until the time limit";
+}
+
 // Ways to lose level 2, each driven by a route of its own.
 struct Loss {
   const char* name;

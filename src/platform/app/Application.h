@@ -43,7 +43,13 @@ class Application {
   static bool IsAllowedUrl(std::string_view url);
 
   void Quit() { quitRequested_ = true; }
+  // Quits with a status for the process to exit with (0 is a success).
+  void Quit(int exitCode) {
+    exitCode_ = exitCode;
+    quitRequested_ = true;
+  }
   bool quitRequested() const { return quitRequested_; }
+  int exitCode() const { return exitCode_; }
 
   // Read by the windowing layer, which keeps the screen saver off while set.
   void SetKeepScreenOn(bool on) { keepScreenOn_ = on; }
@@ -67,6 +73,7 @@ class Application {
   std::vector<std::string> openedUrls_;
   std::vector<pid_t> children_;
   bool quitRequested_ = false;
+  int exitCode_ = 0;
   bool keepScreenOn_ = false;
   int targetFrameRate_ = -1;
   int qualityLevel_ = 3;
