@@ -7,7 +7,6 @@
 #include "core/ProgressKeys.h"
 #include "core/SoundManager.h"
 #include "menus/MainMenu.h"
-#include "menus/TestingScript.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/object/ContentLoader.h"
 #include "platform/store/Prefs.h"
@@ -29,11 +28,11 @@ const Json kMenuScene = Json::parse(R"([
   {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
     {"name": "Main", "prefab": "Menu/MainPanel", "components": [{"type": "MainMenu",
        "moreGamesURL": "https://games.example/more", "privacyPolicyURL": "https://games.example/privacy",
-       "vehicleSelectionPanel": "Canvas/Vehicles", "dailyRewardPanel": "Canvas/DailyReward",
-       "settingsPanel": "Canvas/Settings", "loadingPanel": "Canvas/Loading", "env": "Backdrop",
-       "targetText": "Canvas/Name"}]},
+       "showroomPanel": "Canvas/Vehicles", "dailyRewardPanel": "Canvas/DailyReward",
+       "settingsPanel": "Canvas/Settings", "loadingPanel": "Canvas/Loading", "backdrop": "Backdrop",
+       "textToUppercase": "Canvas/Name"}]},
     {"name": "Modes", "prefab": "Menu/ModePanel", "components": [{"type": "ModeSelection",
-       "mainPanel": "Canvas/Main", "vehicleSelectionPanel": "Canvas/Vehicles"}]},
+       "mainPanel": "Canvas/Main", "showroomPanel": "Canvas/Vehicles"}]},
     {"name": "Vehicles", "active": false},
     {"name": "Settings", "prefab": "Menu/SettingsPanel"},
     {"name": "DailyReward", "prefab": "Menu/DailyRewardPanel"},
@@ -269,43 +268,12 @@ INSTANTIATE_TEST_SUITE_P(
                    true}),
     [](const auto& info) { return info.param.name; });
 
-TEST_F(MainMenuTest, ToUpperRewritesTheTargetText) {
+TEST_F(MainMenuTest, UppercaseTextRewritesItsText) {
   Prefs::SetInt(keys::PrivacyPolicy, 1);
   VisitMenu();
-  menu().ToUpper();
+  menu().UppercaseText();
   EXPECT_EQ(Object("Name").GetComponent<Text>()->text, "ROAD KINGS LTD");
 }
-
-struct AdFlagCase {
-  bool interstitial, rewarded;
-  std::string a, b;
-};
-
-class TestingLabels : public EngineTest, public ::testing::WithParamInterface<AdFlagCase> {};
-
-TEST_P(TestingLabels, ShowTheAdFlagsEveryFrame) {
-  GameObject& o = Make("Debug");
-  auto& script = o.AddComponent<TestingScript>();
-  script.a = Ref<Text>(&Make("A").AddComponent<Text>());
-  script.b = Ref<Text>(&Make("B").AddComponent<Text>());
-  script.c = Ref<Text>(&Make("C").AddComponent<Text>());
-  script.c->text = "untouched";
-  const TestingScript::AdFlags flags{GetParam().interstitial, GetParam().rewarded};
-  TestingScript::adFlags = [flags] { return flags; };
-  Frames(1);
-  TestingScript::adFlags = nullptr;
-  EXPECT_EQ(script.a->text, GetParam().a);
-  EXPECT_EQ(script.b->text, GetParam().b);
-  EXPECT_EQ(script.c->text, "untouched");
-}
-
-INSTANTIATE_TEST_SUITE_P(Debug, TestingLabels,
-                         ::testing::Values(AdFlagCase{false, false, "isInterstitialInProgress False",
-                                                      "isRewardedInProgress False"},
-                                           AdFlagCase{true, false, "isInterstitialInProgress True",
-                                                      "isRewardedInProgress False"},
-                                           AdFlagCase{false, true, "isInterstitialInProgress False",
-                                                      "isRewardedInProgress True"}));
 
 }  // namespace
 }  // namespace truck::testing
