@@ -38,9 +38,11 @@ void TruckShowroom::OnEnable() {
 
 void TruckShowroom::Update() {
   const ShowroomTruck& shown = Truck(shownTruck);
-  Glide(speedBar, shown.speed);
-  Glide(brakeBar, shown.brake);
-  Glide(handlingBar, shown.handling);
+  for (int due = barSteps_.TakeFrame(); due > 0; --due) {
+    Glide(speedBar, shown.speed);
+    Glide(brakeBar, shown.brake);
+    Glide(handlingBar, shown.handling);
+  }
 }
 
 void TruckShowroom::Next() {

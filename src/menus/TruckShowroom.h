@@ -9,6 +9,7 @@
 
 #include "menus/ShowroomTruck.h"
 #include "platform/object/Component.h"
+#include "platform/time/FixedSteps.h"
 #include "platform/ui/Widgets.h"
 #include "platform/vehicle/OrbitCamera.h"
 
@@ -17,7 +18,8 @@ namespace truck {
 class TruckShowroom : public Component {
  public:
   static constexpr float kOrbitDistance = 7.4f;
-  static constexpr float kBarBlend = 0.05f;  // share of the way to the rating covered each frame
+  // Share of the way to the rating each bar covers per step of 1/60 s of game time.
+  static constexpr float kBarBlend = 0.05f;
 
   std::vector<ShowroomTruck> trucks;  // in truck order: the index is the stored truck number
   Ref<GameObject> selectButton;
@@ -61,6 +63,8 @@ class TruckShowroom : public Component {
   void ShowTruck(int truck, bool shown);
   void RefreshShowroom();
   Sequence Tour();
+
+  FixedSteps barSteps_;
 };
 
 }  // namespace truck

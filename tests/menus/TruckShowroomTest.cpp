@@ -237,8 +237,8 @@ TEST_F(Showroom, BuyingTruckFourOffersItsAchievementUntilClaimed) {
   }
 }
 
-TEST_F(Showroom, TheRatingBarsGlideFivePercentAFrame) {
-  OpenPanel();  // one frame at truck 0
+TEST_F(Showroom, TheRatingBarsGlideFivePercentAStep) {
+  OpenPanel();  // one frame of one step at truck 0
   EXPECT_NEAR(Fill("Speed"), 0.4f * 0.05f, 1e-6);
   EXPECT_NEAR(Fill("Brake"), 0.3f * 0.05f, 1e-6);
   EXPECT_NEAR(Fill("Handling"), 0.2f * 0.05f, 1e-6);
@@ -257,6 +257,30 @@ TEST_F(Showroom, TheRatingBarsGlideFivePercentAFrame) {
   EXPECT_NEAR(Fill("Brake"), 0.6f, 1e-3);
   EXPECT_NEAR(Fill("Handling"), 0.6f, 1e-3);
 }
+
+// Frames per second.
+class BarGlideRates : public Showroom, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BarGlideRates, TheGlideTakesTheSameGameTimeAtEveryFrameRate) {
+  const int fps = GetParam();
+  auto run = [&](double seconds) {
+    for (long frame = std::lround(seconds * fps); frame > 0; --frame) engine().Frame(1.0 / fps);
+  };
+  // Half a second of game time is 30 steps of 1/60 s, whatever the frame rate.
+  const float share = 1 - std::pow(1 - TruckShowroom::kBarBlend, 30.0f);
+  Object("Vehicles").SetActive(true);
+  run(0.5);
+  EXPECT_NEAR(Fill("Speed"), 0.4f * share, 1e-5);
+  EXPECT_NEAR(Fill("Brake"), 0.3f * share, 1e-5);
+  EXPECT_NEAR(Fill("Handling"), 0.2f * share, 1e-5);
+  const float from = Fill("Speed");
+  showroom().Next();
+  run(0.5);
+  EXPECT_NEAR(Fill("Speed"), from + (0.5f - from) * share, 1e-5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Showroom, BarGlideRates, ::testing::Values(30, 60, 300),
+                         [](const auto& info) { return std::to_string(info.param) + "fps"; });
 
 TEST_F(Showroom, ContinueTakesTheShownTruckToTheLevelSelection) {
   Prefs::SetInt(keys::Vehicle(2), 1);
