@@ -33,8 +33,7 @@ void MainMenu::Start() {
   App().SetTargetFrameRate(300);
   SetShown(policyPanel, !ProgressStore::PrivacyPolicyAccepted());
   AudioSystem::Current().SetMasterVolume(ProgressStore::SoundVolume());
-  // The stored level as it is (1..3), one above what the settings screen gives the same choice.
-  App().SetQualityLevel(ProgressStore::QualityLevel());
+  App().SetQualityLevel(RendererQualityLevel(ProgressStore::QualityLevel()));
 }
 
 void MainMenu::Play() {

@@ -1,7 +1,8 @@
 #pragma once
 // The settings panel: graphics quality (low, medium, high), master volume and the steering input
 // (on-screen buttons, tilt, steering wheel). Its first frame applies what is stored, silently; from
-// then on every choice clicks. The renderer gets a quality choice through RendererQualityLevel.
+// then on every choice clicks. The renderer gets a quality choice through RendererQualityLevel, as at
+// the menu start.
 #include "platform/object/Component.h"
 #include "platform/ui/Widgets.h"
 
