@@ -1,7 +1,7 @@
 #include "menus/LevelSelection.h"
 
 #include "core/ProgressStore.h"
-#include "menus/MainMenu.h"
+#include "core/Shown.h"
 #include "platform/object/Registry.h"
 
 namespace truck {
@@ -19,25 +19,25 @@ void ShowLock(Button& button) {
 }  // namespace
 
 void LevelSelection::OnEnable() {
-  CheckUnlockLevels();
+  Refresh();
 }
 
-void LevelSelection::CheckUnlockLevels() {
+void LevelSelection::Refresh() {
   const int unlocked = ProgressStore::LevelsUnlocked();
   for (std::size_t j = 0; j < levelButtons.size(); ++j) {
     Button* button = levelButtons[j].get();
-    Text* word = j < levelCompletedText.size() ? levelCompletedText[j].get() : nullptr;
+    Text* word = j < levelStateTexts.size() ? levelStateTexts[j].get() : nullptr;
     const int level = static_cast<int>(j);
     if (level < unlocked) {
       if (button) {
         button->interactable = true;
-        SetFace(*button, UnlockedImage);
+        SetFace(*button, completedFace);
       }
       if (word) word->text = "COMPLETED";
     } else if (level == unlocked) {
       if (button) {
         button->interactable = true;
-        SetFace(*button, CurrentLevelSprite);
+        SetFace(*button, nextLevelFace);
       }
       if (word) word->text = "PLAY";
     } else {
@@ -59,21 +59,19 @@ void LevelSelection::SelectLevel(int level) {
 }
 
 void LevelSelection::Back() {
-  SetShown(vehicleSelectionPanel, true);
+  SetShown(showroomPanel, true);
   gameObject().SetActive(false);
   PlayClickSound();
 }
 
 TRUCK_COMPONENT(LevelSelection) {
-  type.Field("vehicleSelectionPanel", &LevelSelection::vehicleSelectionPanel)
+  type.Field("showroomPanel", &LevelSelection::showroomPanel)
       .Field("loadingPanel", &LevelSelection::loadingPanel)
       .Field("levelButtons", &LevelSelection::levelButtons)
-      .Field("levelCompletedText", &LevelSelection::levelCompletedText)
-      .Field("locks", &LevelSelection::locks)
-      .Field("lockedImage", &LevelSelection::lockedImage)
-      .Field("UnlockedImage", &LevelSelection::UnlockedImage)
-      .Field("CurrentLevelSprite", &LevelSelection::CurrentLevelSprite)
-      .Op("CheckUnlockLevels", &LevelSelection::CheckUnlockLevels)
+      .Field("levelStateTexts", &LevelSelection::levelStateTexts)
+      .Field("completedFace", &LevelSelection::completedFace)
+      .Field("nextLevelFace", &LevelSelection::nextLevelFace)
+      .Op("Refresh", &LevelSelection::Refresh)
       .Op("SelectLevel", &LevelSelection::SelectLevel)
       .Op("Back", &LevelSelection::Back);
 }

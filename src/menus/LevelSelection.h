@@ -15,18 +15,16 @@ namespace truck {
 
 class LevelSelection : public Component {
  public:
-  Ref<GameObject> vehicleSelectionPanel;
-  Ref<GameObject> loadingPanel;           // its loader goes to the gameplay scene
-  std::vector<Ref<Button>> levelButtons;  // button j plays level j
-  std::vector<Ref<Text>> levelCompletedText;
-  std::vector<Ref<GameObject>> locks;  // held for the designers, not used
-  PicturePtr lockedImage;              // held for the designers, not used
-  PicturePtr UnlockedImage;            // face of a completed level
-  PicturePtr CurrentLevelSprite;       // face of the level to play next
+  Ref<GameObject> showroomPanel;
+  Ref<GameObject> loadingPanel;            // its loader goes to the gameplay scene
+  std::vector<Ref<Button>> levelButtons;   // button j plays level j
+  std::vector<Ref<Text>> levelStateTexts;  // "COMPLETED", "PLAY" or "LOCKED", one per button
+  PicturePtr completedFace;                // face of a completed level
+  PicturePtr nextLevelFace;                // face of the level to play next
 
   void OnEnable() override;
 
-  void CheckUnlockLevels();
+  void Refresh();
   void SelectLevel(int level);
   void Back();
 };

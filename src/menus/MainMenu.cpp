@@ -1,10 +1,10 @@
 #include "menus/MainMenu.h"
 
 #include "core/ProgressStore.h"
+#include "menus/GraphicsQuality.h"
 #include "platform/app/Application.h"
-#include "platform/engine/Engine.h"
-#include "core/SoundManager.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/engine/Engine.h"
 #include "platform/object/Registry.h"
 #include "platform/time/Clock.h"
 
@@ -19,13 +19,9 @@ Application& App() {
 }  // namespace
 
 void MainMenu::Awake() {
-  SetShown(env, true);
-  // The hints stay until the first mission has been started.
-  if (!ProgressStore::TutorialSeen()) {
-    SetShown(tutorial1, true);
-    SetShown(tutorial2, true);
-    SetShown(tutorial3, true);
-  }
+  SetShown(backdrop, true);
+  if (!ProgressStore::TutorialSeen())
+    for (const Ref<GameObject>& hint : tutorialHints) SetShown(hint, true);
   App().SetTargetFrameRate(60);
 }
 
@@ -33,17 +29,16 @@ void MainMenu::Start() {
   Time::SetTimeScale(1);
   if (!ProgressStore::HasSoundVolume()) ProgressStore::SetSoundVolume(1.0f);
   if (!ProgressStore::HasControls()) ProgressStore::SetControls(0);
-  if (!ProgressStore::HasQualityLevel()) ProgressStore::SetQualityLevel(3);
+  if (!ProgressStore::HasQualityLevel()) ProgressStore::SetQualityLevel(kHighQuality);
   App().SetTargetFrameRate(300);
   SetShown(policyPanel, !ProgressStore::PrivacyPolicyAccepted());
   AudioSystem::Current().SetMasterVolume(ProgressStore::SoundVolume());
-  // The stored level as it is (1..3), one above what the settings screen gives the same choice.
-  App().SetQualityLevel(ProgressStore::QualityLevel());
+  App().SetQualityLevel(RendererQualityLevel(ProgressStore::QualityLevel()));
 }
 
 void MainMenu::Play() {
   SetShown(mainPanel, false);
-  SetShown(vehicleSelectionPanel, true);
+  SetShown(showroomPanel, true);
   PlayClickSound();
 }
 
@@ -53,7 +48,7 @@ void MainMenu::PlayTutorial() {
 
 void MainMenu::SelectMode(int mode) {
   ProgressStore::SetMode(mode);
-  SetShown(vehicleSelectionPanel, true);
+  SetShown(showroomPanel, true);
   PlayClickSound();
 }
 
@@ -82,7 +77,7 @@ void MainMenu::RateUs() {
   PlayClickSound();
 }
 
-void MainMenu::MoreGame() {
+void MainMenu::OpenMoreGames() {
   App().OpenURL(moreGamesURL);
   PlayClickSound();
 }
@@ -92,15 +87,15 @@ void MainMenu::OpenPrivacyPolicy() {
   PlayClickSound();
 }
 
-void MainMenu::Quit() {
+void MainMenu::AskToQuit() {
   SetShown(quitPanel, true);
 }
 
-void MainMenu::QuitYes() {
+void MainMenu::ConfirmQuit() {
   App().Quit();
 }
 
-void MainMenu::QuitNo() {
+void MainMenu::CancelQuit() {
   SetShown(quitPanel, false);
 }
 
@@ -113,8 +108,8 @@ void MainMenu::DeclinePolicy() {
   App().Quit();
 }
 
-void MainMenu::ToUpper() {
-  if (targetText) targetText->text = truck::ToUpper(targetText->text);
+void MainMenu::UppercaseText() {
+  if (textToUppercase) textToUppercase->text = ToUpper(textToUppercase->text);
 }
 
 void MenuPanel::Show() {
@@ -130,16 +125,14 @@ TRUCK_COMPONENT(MainMenu) {
       .Field("privacyPolicyURL", &MainMenu::privacyPolicyURL)
       .Field("policyPanel", &MainMenu::policyPanel)
       .Field("mainPanel", &MainMenu::mainPanel)
-      .Field("vehicleSelectionPanel", &MainMenu::vehicleSelectionPanel)
+      .Field("showroomPanel", &MainMenu::showroomPanel)
       .Field("dailyRewardPanel", &MainMenu::dailyRewardPanel)
       .Field("settingsPanel", &MainMenu::settingsPanel)
       .Field("quitPanel", &MainMenu::quitPanel)
-      .Field("env", &MainMenu::env)
-      .Field("tutorial1", &MainMenu::tutorial1)
-      .Field("tutorial2", &MainMenu::tutorial2)
-      .Field("tutorial3", &MainMenu::tutorial3)
+      .Field("backdrop", &MainMenu::backdrop)
+      .Field("tutorialHints", &MainMenu::tutorialHints)
       .Field("loadingPanel", &MainMenu::loadingPanel)
-      .Field("targetText", &MainMenu::targetText)
+      .Field("textToUppercase", &MainMenu::textToUppercase)
       .Op("Play", &MainMenu::Play)
       .Op("PlayTutorial", &MainMenu::PlayTutorial)
       .Op("SelectMode", &MainMenu::SelectMode)
@@ -148,14 +141,14 @@ TRUCK_COMPONENT(MainMenu) {
       .Op("OpenSettings", &MainMenu::OpenSettings)
       .Op("CloseSettings", &MainMenu::CloseSettings)
       .Op("RateUs", &MainMenu::RateUs)
-      .Op("MoreGame", &MainMenu::MoreGame)
+      .Op("OpenMoreGames", &MainMenu::OpenMoreGames)
       .Op("OpenPrivacyPolicy", &MainMenu::OpenPrivacyPolicy)
-      .Op("Quit", &MainMenu::Quit)
-      .Op("QuitYes", &MainMenu::QuitYes)
-      .Op("QuitNo", &MainMenu::QuitNo)
+      .Op("AskToQuit", &MainMenu::AskToQuit)
+      .Op("ConfirmQuit", &MainMenu::ConfirmQuit)
+      .Op("CancelQuit", &MainMenu::CancelQuit)
       .Op("AcceptPolicy", &MainMenu::AcceptPolicy)
       .Op("DeclinePolicy", &MainMenu::DeclinePolicy)
-      .Op("ToUpper", &MainMenu::ToUpper);
+      .Op("UppercaseText", &MainMenu::UppercaseText);
 }
 
 TRUCK_COMPONENT(MenuPanel) {

@@ -2,8 +2,9 @@
 // The main panel of the menu scene: its buttons (play, daily reward, settings, rating, more games,
 // privacy policy, quit), the privacy-policy question and the quit confirmation, and the settings a
 // first launch starts from. Lives on the main panel's root; the panels of other prefabs (settings,
-// daily reward, truck selection, loading) are wired in by the menu scene.
+// daily reward, truck showroom, loading) are wired in by the menu scene.
 #include <string>
+#include <vector>
 
 #include "core/Shown.h"
 #include "platform/object/Component.h"
@@ -17,16 +18,14 @@ class MainMenu : public Component {
   std::string privacyPolicyURL;  // the privacy policy button opens it
   Ref<GameObject> policyPanel;
   Ref<GameObject> mainPanel;
-  Ref<GameObject> vehicleSelectionPanel;
+  Ref<GameObject> showroomPanel;
   Ref<GameObject> dailyRewardPanel;
   Ref<GameObject> settingsPanel;
   Ref<GameObject> quitPanel;
-  Ref<GameObject> env;  // the 3D backdrop of the menu
-  Ref<GameObject> tutorial1;
-  Ref<GameObject> tutorial2;
-  Ref<GameObject> tutorial3;
-  Ref<GameObject> loadingPanel;  // carries the SceneLoader into the gameplay scene
-  Ref<Text> targetText;
+  Ref<GameObject> backdrop;                    // the 3D scene behind the menu
+  std::vector<Ref<GameObject>> tutorialHints;  // shown until the first mission has been started
+  Ref<GameObject> loadingPanel;                // carries the SceneLoader into the gameplay scene
+  Ref<Text> textToUppercase;
 
   void Awake() override;
   void Start() override;
@@ -39,14 +38,14 @@ class MainMenu : public Component {
   void OpenSettings();
   void CloseSettings();
   void RateUs();
-  void MoreGame();
+  void OpenMoreGames();
   void OpenPrivacyPolicy();
-  void Quit();
-  void QuitYes();
-  void QuitNo();
+  void AskToQuit();
+  void ConfirmQuit();
+  void CancelQuit();
   void AcceptPolicy();
   void DeclinePolicy();
-  void ToUpper();
+  void UppercaseText();
 };
 
 // Hides or shows the object it sits on: the close button of a panel that has no controller of its own

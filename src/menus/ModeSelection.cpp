@@ -1,7 +1,7 @@
 #include "menus/ModeSelection.h"
 
 #include "core/ProgressStore.h"
-#include "menus/MainMenu.h"
+#include "core/Shown.h"
 #include "platform/object/Registry.h"
 
 namespace truck {
@@ -9,7 +9,7 @@ namespace truck {
 void ModeSelection::SelectMode(int mode) {
   ProgressStore::SetMode(mode);
   gameObject().SetActive(false);
-  SetShown(vehicleSelectionPanel, true);
+  SetShown(showroomPanel, true);
 }
 
 void ModeSelection::Back() {
@@ -19,7 +19,7 @@ void ModeSelection::Back() {
 
 TRUCK_COMPONENT(ModeSelection) {
   type.Field("mainPanel", &ModeSelection::mainPanel)
-      .Field("vehicleSelectionPanel", &ModeSelection::vehicleSelectionPanel)
+      .Field("showroomPanel", &ModeSelection::showroomPanel)
       .Op("SelectMode", &ModeSelection::SelectMode)
       .Op("Back", &ModeSelection::Back);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The mode choice: stores the chosen mode and moves on to the truck selection, or back to the main
+// The mode choice: stores the chosen mode and moves on to the truck showroom, or back to the main
 // panel. Sits on the mode panel's root, which is the panel it hides.
 #include "platform/object/Component.h"
 
@@ -8,7 +8,7 @@ namespace truck {
 class ModeSelection : public Component {
  public:
   Ref<GameObject> mainPanel;
-  Ref<GameObject> vehicleSelectionPanel;
+  Ref<GameObject> showroomPanel;
 
   void SelectMode(int mode);
   void Back();

@@ -3,19 +3,20 @@
 #include <algorithm>
 
 #include "core/ProgressStore.h"
+#include "core/Shown.h"
+#include "menus/GraphicsQuality.h"
 #include "platform/app/Application.h"
-#include "platform/engine/Engine.h"
-#include "menus/MainMenu.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/engine/Engine.h"
 #include "platform/object/Registry.h"
 #include "platform/vehicle/DrivingInput.h"
 
 namespace truck {
 
 void Settings::Start() {
-  qualityLevel = ProgressStore::QualityLevel(2);
+  qualityLevel = ProgressStore::QualityLevel(kMediumQuality);
   ApplyQuality(qualityLevel);
-  if (soundSlider) soundSlider->SetValue(ProgressStore::SoundVolume());
+  if (volumeSlider) volumeSlider->SetValue(ProgressStore::SoundVolume());
   switch (ProgressStore::Controls()) {
     case 1:
       SetTiltControl();
@@ -24,96 +25,91 @@ void Settings::Start() {
       SetButtonsControl();
       break;
     default:
-      SetSteeringnsControl();
+      SetWheelControl();
       break;
   }
-  canPlaySounds = true;
+  playClicks = true;
 }
 
 void Settings::SetLowQuality() {
-  ShowQuality(1);
+  SelectQuality(kLowQuality);
 }
 void Settings::SetMediumQuality() {
-  ShowQuality(2);
+  SelectQuality(kMediumQuality);
 }
 void Settings::SetHighQuality() {
-  ShowQuality(3);
+  SelectQuality(kHighQuality);
 }
 
 void Settings::DecreaseQuality() {
-  qualityLevel = std::max(qualityLevel - 1, 1);
+  qualityLevel = std::max(qualityLevel - 1, kLowQuality);
   ApplyQuality(qualityLevel);
 }
 
 void Settings::IncreaseQuality() {
-  qualityLevel = std::min(qualityLevel + 1, 3);
+  qualityLevel = std::min(qualityLevel + 1, kHighQuality);
   ApplyQuality(qualityLevel);
 }
 
 void Settings::SetButtonsControl() {
-  ShowControls(0);
+  SelectControls(0);
 }
 void Settings::SetTiltControl() {
-  ShowControls(1);
+  SelectControls(1);
 }
-void Settings::SetSteeringnsControl() {
-  ShowControls(2);
+void Settings::SetWheelControl() {
+  SelectControls(2);
 }
 
-void Settings::SetSound() {
-  if (!soundSlider) return;
-  ProgressStore::SetSoundVolume(soundSlider->value);
-  AudioSystem::Current().SetMasterVolume(soundSlider->value);
+void Settings::SetVolume() {
+  if (!volumeSlider) return;
+  ProgressStore::SetSoundVolume(volumeSlider->value);
+  AudioSystem::Current().SetMasterVolume(volumeSlider->value);
 }
 
 void Settings::Back() {
-  SetShown(settingsPanel, false);
+  SetShown(panel, false);
 }
 
 // Levels outside 1..3 (a hand-edited store) leave everything as it is.
 void Settings::ApplyQuality(int level) {
-  if (level == 3)
-    SetHighQuality();
-  else if (level == 2)
-    SetMediumQuality();
-  else if (level == 1)
-    SetLowQuality();
+  if (level >= kLowQuality && level <= kHighQuality) SelectQuality(level);
 }
 
 // The quality buttons leave qualityLevel alone: the arrows count on from the last level they set.
-void Settings::ShowQuality(int level) {
-  SetShown(lowQualityHover, level == 1);
-  SetShown(mediumQualityHover, level == 2);
-  SetShown(highQualityHover, level == 3);
+void Settings::SelectQuality(int level) {
+  SetShown(lowQualityHighlight, level == kLowQuality);
+  SetShown(mediumQualityHighlight, level == kMediumQuality);
+  SetShown(highQualityHighlight, level == kHighQuality);
   ProgressStore::SetQualityLevel(level);
-  Engine::Current().app().SetQualityLevel(level - 1);
+  Engine::Current().app().SetQualityLevel(RendererQualityLevel(level));
   Click();
 }
 
-void Settings::ShowControls(int controls) {
-  SetShown(buttonsHover, controls == 0);
-  SetShown(tiltHover, controls == 1);
-  SetShown(steeringHover, controls == 2);
+void Settings::SelectControls(int controls) {
+  SetShown(buttonsHighlight, controls == 0);
+  SetShown(tiltHighlight, controls == 1);
+  SetShown(wheelHighlight, controls == 2);
   DrivingInput::SetSteeringMode(static_cast<SteeringMode>(controls));
   ProgressStore::SetControls(controls);
   Click();
 }
 
 void Settings::Click() const {
-  if (canPlaySounds) PlayClickSound();
+  if (playClicks) PlayClickSound();
 }
 
 TRUCK_COMPONENT(Settings) {
-  type.Field("settingsPanel", &Settings::settingsPanel)
-      .Field("lowQualityHover", &Settings::lowQualityHover)
-      .Field("mediumQualityHover", &Settings::mediumQualityHover)
-      .Field("highQualityHover", &Settings::highQualityHover)
-      .Field("tiltHover", &Settings::tiltHover)
-      .Field("buttonsHover", &Settings::buttonsHover)
-      .Field("steeringHover", &Settings::steeringHover)
-      .Field("soundSlider", &Settings::soundSlider)
+  type.Field("panel", &Settings::panel)
+      .Field("lowQualityHighlight", &Settings::lowQualityHighlight)
+      .Field("mediumQualityHighlight", &Settings::mediumQualityHighlight)
+      .Field("highQualityHighlight", &Settings::highQualityHighlight)
+      .Field("tiltHighlight", &Settings::tiltHighlight)
+      .Field("buttonsHighlight", &Settings::buttonsHighlight)
+      .Field("wheelHighlight", &Settings::wheelHighlight)
+      .Field("volumeSlider", &Settings::volumeSlider)
       .Field("qualityLevel", &Settings::qualityLevel)
-      .Field("canPlaySounds", &Settings::canPlaySounds)
+      .Field("playClicks", &Settings::playClicks)
       .Op("SetLowQuality", &Settings::SetLowQuality)
       .Op("SetMediumQuality", &Settings::SetMediumQuality)
       .Op("SetHighQuality", &Settings::SetHighQuality)
@@ -121,8 +117,8 @@ TRUCK_COMPONENT(Settings) {
       .Op("IncreaseQuality", &Settings::IncreaseQuality)
       .Op("SetButtonsControl", &Settings::SetButtonsControl)
       .Op("SetTiltControl", &Settings::SetTiltControl)
-      .Op("SetSteeringnsControl", &Settings::SetSteeringnsControl)
-      .Op("SetSound", &Settings::SetSound)
+      .Op("SetWheelControl", &Settings::SetWheelControl)
+      .Op("SetVolume", &Settings::SetVolume)
       .Op("Back", &Settings::Back);
 }
 

@@ -1,10 +1,8 @@
 #pragma once
 // The settings panel: graphics quality (low, medium, high), master volume and the steering input
 // (on-screen buttons, tilt, steering wheel). Its first frame applies what is stored, silently; from
-// then on every choice clicks.
-//
-// The quality buttons give the renderer the stored level minus one (0..2), while the menu start gives
-// it the stored level itself; both mappings are kept as they are.
+// then on every choice clicks. The renderer gets a quality choice through RendererQualityLevel, as at
+// the menu start.
 #include "platform/object/Component.h"
 #include "platform/ui/Widgets.h"
 
@@ -12,12 +10,13 @@ namespace truck {
 
 class Settings : public Component {
  public:
-  Ref<GameObject> settingsPanel;
-  Ref<GameObject> lowQualityHover, mediumQualityHover, highQualityHover;
-  Ref<GameObject> tiltHover, buttonsHover, steeringHover;
-  Ref<Slider> soundSlider;  // 0..1
-  int qualityLevel = 0;     // 1 low, 2 medium, 3 high
-  bool canPlaySounds = false;
+  Ref<GameObject> panel;
+  // Exactly one highlight of each group is shown: the current choice.
+  Ref<GameObject> lowQualityHighlight, mediumQualityHighlight, highQualityHighlight;
+  Ref<GameObject> tiltHighlight, buttonsHighlight, wheelHighlight;
+  Ref<Slider> volumeSlider;  // 0..1
+  int qualityLevel = 0;      // 1 low, 2 medium, 3 high
+  bool playClicks = false;   // set once the first frame has applied the stored settings
 
   void Start() override;
 
@@ -28,14 +27,14 @@ class Settings : public Component {
   void IncreaseQuality();
   void SetButtonsControl();
   void SetTiltControl();
-  void SetSteeringnsControl();
-  void SetSound();
+  void SetWheelControl();
+  void SetVolume();
   void Back();
 
  private:
   void ApplyQuality(int level);
-  void ShowQuality(int level);
-  void ShowControls(int controls);
+  void SelectQuality(int level);
+  void SelectControls(int controls);
   void Click() const;
 };
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "menus/VehicleSelection.h"
+#include "menus/TruckShowroom.h"
 #include "platform/object/ContentLoader.h"
 #include "support/EngineFixture.h"
 
@@ -15,7 +15,7 @@ namespace {
 struct Row {
   std::string prefab;
   int price;
-  float race, brake, handling, orbit;
+  float speed, brake, handling, orbit;  // speed: the table's Race column
 };
 
 // The rows of the roster table in docs/trucks.md: | # | Prefab | Wheels | ... | Price | Race | Brake |
@@ -43,20 +43,20 @@ TEST_F(ShowroomTest, OffersTheRosterWithItsPricesRatingsAndAngles) {
   Scene& staged = world().CreateScene("MainMenu", false);
   ContentLoader loader(world(), engine().resources());
   ASSERT_TRUE(loader.BuildScene(staged, engine().resources().ScenePath("MainMenu")));
-  VehicleSelection* vs = nullptr;
+  TruckShowroom* showroom = nullptr;
   for (GameObject* root : staged.GetRootGameObjects())
-    for (VehicleSelection* v : root->GetComponentsInChildren<VehicleSelection>(true)) vs = v;
-  ASSERT_NE(vs, nullptr);
-  ASSERT_EQ(vs->vehicles.size(), roster.size());
-  ASSERT_EQ(vs->prices.size(), roster.size());
+    for (TruckShowroom* s : root->GetComponentsInChildren<TruckShowroom>(true)) showroom = s;
+  ASSERT_NE(showroom, nullptr);
+  ASSERT_EQ(showroom->trucks.size(), roster.size());
   for (std::size_t i = 0; i < roster.size(); ++i) {
-    ASSERT_TRUE(vs->vehicles[i]) << i;
-    EXPECT_EQ(vs->vehicles[i]->name(), roster[i].prefab) << "truck " << i << " stands in its place";
-    EXPECT_EQ(vs->prices[i], roster[i].price) << i;
-    EXPECT_FLOAT_EQ(vs->race[i], roster[i].race) << i;
-    EXPECT_FLOAT_EQ(vs->brake[i], roster[i].brake) << i;
-    EXPECT_FLOAT_EQ(vs->handling[i], roster[i].handling) << i;
-    EXPECT_FLOAT_EQ(vs->camRotation[i], roster[i].orbit) << i;
+    const ShowroomTruck& truck = showroom->trucks[i];
+    ASSERT_TRUE(truck.truck) << i;
+    EXPECT_EQ(truck.truck->name(), roster[i].prefab) << "truck " << i << " stands in its place";
+    EXPECT_EQ(truck.price, roster[i].price) << i;
+    EXPECT_FLOAT_EQ(truck.speed, roster[i].speed) << i;
+    EXPECT_FLOAT_EQ(truck.brake, roster[i].brake) << i;
+    EXPECT_FLOAT_EQ(truck.handling, roster[i].handling) << i;
+    EXPECT_FLOAT_EQ(truck.orbitYaw, roster[i].orbit) << i;
   }
 }
 

@@ -23,7 +23,7 @@ const Json kScene = Json::parse(R"([
   {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
     {"name": "Vehicles", "active": false},
     {"name": "Levels", "prefab": "Menu/LevelSelectionPanel", "active": false, "components": [
-       {"type": "LevelSelection", "vehicleSelectionPanel": "Canvas/Vehicles", "loadingPanel": "Canvas/Loading"}]},
+       {"type": "LevelSelection", "showroomPanel": "Canvas/Vehicles", "loadingPanel": "Canvas/Loading"}]},
     {"name": "Loading", "active": false}]}
 ])");
 
@@ -48,8 +48,8 @@ class LevelSelectionTest : public EngineTest {
     world().ActivateScene(scene);
     world().SetActiveScene(scene);
     probe = &Object("Loading").AddComponent<LoaderProbe>();
-    selection().UnlockedImage = completedFace;
-    selection().CurrentLevelSprite = nextFace;
+    selection().completedFace = completedFace;
+    selection().nextLevelFace = nextFace;
     Frames(1);
   }
   GameObject& Object(const std::string& path) {
@@ -78,7 +78,7 @@ class LevelSelectionTest : public EngineTest {
 
 TEST_F(LevelSelectionTest, ThePrefabHasThirtyButtonsWithHiddenLocksAsTheirSecondChild) {
   ASSERT_EQ(selection().levelButtons.size(), static_cast<std::size_t>(kLevels));
-  ASSERT_EQ(selection().levelCompletedText.size(), static_cast<std::size_t>(kLevels));
+  ASSERT_EQ(selection().levelStateTexts.size(), static_cast<std::size_t>(kLevels));
   for (int j = 0; j < kLevels; ++j) {
     EXPECT_EQ(selection().levelButtons[j].get(), &LevelButton(j)) << "in level order";
     EXPECT_EQ(LevelButton(j).transform().GetChild(1).gameObject().name(), "Lock");
@@ -97,7 +97,7 @@ TEST_P(LevelStates, EveryButtonShowsItsLevelsStateWhenThePanelIsShown) {
     SCOPED_TRACE("level " + std::to_string(j));
     const Button& button = LevelButton(j);
     const PicturePtr face = button.GetComponent<Image>()->picture;
-    const std::string word = selection().levelCompletedText[j]->text;
+    const std::string word = selection().levelStateTexts[j]->text;
     if (j < u) {
       EXPECT_TRUE(button.interactable);
       EXPECT_EQ(face, completedFace);
@@ -142,12 +142,12 @@ TEST_F(LevelSelectionTest, ALockedLevelCannotBeChosen) {
 
 TEST_F(LevelSelectionTest, ThePanelRedrawsFromTheStoreEachTimeItIsShown) {
   ShowPanel();
-  EXPECT_EQ(selection().levelCompletedText[3]->text, "LOCKED");
+  EXPECT_EQ(selection().levelStateTexts[3]->text, "LOCKED");
   Object("Levels").SetActive(false);
   Prefs::SetInt(keys::LevelsUnlocked, 3);
   ShowPanel();
-  EXPECT_EQ(selection().levelCompletedText[2]->text, "COMPLETED");
-  EXPECT_EQ(selection().levelCompletedText[3]->text, "PLAY");
+  EXPECT_EQ(selection().levelStateTexts[2]->text, "COMPLETED");
+  EXPECT_EQ(selection().levelStateTexts[3]->text, "PLAY");
   EXPECT_TRUE(LevelButton(3).interactable);
 }
 

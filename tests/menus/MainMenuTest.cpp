@@ -7,7 +7,6 @@
 #include "core/ProgressKeys.h"
 #include "core/SoundManager.h"
 #include "menus/MainMenu.h"
-#include "menus/TestingScript.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/object/ContentLoader.h"
 #include "platform/store/Prefs.h"
@@ -29,11 +28,11 @@ const Json kMenuScene = Json::parse(R"([
   {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
     {"name": "Main", "prefab": "Menu/MainPanel", "components": [{"type": "MainMenu",
        "moreGamesURL": "https://games.example/more", "privacyPolicyURL": "https://games.example/privacy",
-       "vehicleSelectionPanel": "Canvas/Vehicles", "dailyRewardPanel": "Canvas/DailyReward",
-       "settingsPanel": "Canvas/Settings", "loadingPanel": "Canvas/Loading", "env": "Backdrop",
-       "targetText": "Canvas/Name"}]},
+       "showroomPanel": "Canvas/Vehicles", "dailyRewardPanel": "Canvas/DailyReward",
+       "settingsPanel": "Canvas/Settings", "loadingPanel": "Canvas/Loading", "backdrop": "Backdrop",
+       "textToUppercase": "Canvas/Name"}]},
     {"name": "Modes", "prefab": "Menu/ModePanel", "components": [{"type": "ModeSelection",
-       "mainPanel": "Canvas/Main", "vehicleSelectionPanel": "Canvas/Vehicles"}]},
+       "mainPanel": "Canvas/Main", "showroomPanel": "Canvas/Vehicles"}]},
     {"name": "Vehicles", "active": false},
     {"name": "Settings", "prefab": "Menu/SettingsPanel"},
     {"name": "DailyReward", "prefab": "Menu/DailyRewardPanel"},
@@ -81,7 +80,7 @@ TEST_F(MainMenuTest, FirstLaunchWritesTheDefaultsAndAsksForThePolicy) {
   EXPECT_FLOAT_EQ(Prefs::GetFloat(keys::Sound), 1.0f);
   EXPECT_EQ(Prefs::GetInt(keys::Controls, -1), 0);
   EXPECT_EQ(Prefs::GetInt(keys::QualityLevel), 3);
-  EXPECT_EQ(app().qualityLevel(), 3);
+  EXPECT_EQ(app().qualityLevel(), 2) << "high quality";
   EXPECT_FLOAT_EQ(AudioSystem::Current().masterVolume(), 1.0f);
   EXPECT_EQ(app().targetFrameRate(), 300);
   EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
@@ -115,24 +114,47 @@ TEST_F(MainMenuTest, AnAcceptedPolicyStaysAcceptedAndTheDefaultsAreWrittenOnce) 
     EXPECT_EQ(Prefs::GetInt(keys::Controls), 1);
     EXPECT_EQ(Prefs::GetInt(keys::QualityLevel), 1);
     EXPECT_FLOAT_EQ(AudioSystem::Current().masterVolume(), 0.25f);
-    EXPECT_EQ(app().qualityLevel(), 1) << "the stored level itself";
+    EXPECT_EQ(app().qualityLevel(), 0) << "low quality";
   }
 }
 
-TEST_F(MainMenuTest, StoredHighQualityRunsOneLevelAboveTheSettingsScreen) {
-  Prefs::SetInt(keys::PrivacyPolicy, 1);
-  Prefs::SetInt(keys::QualityLevel, 3);
-  VisitMenu();
-  EXPECT_EQ(app().qualityLevel(), 3);
-  EXPECT_TRUE(Click("Main/Settings"));
-  EXPECT_TRUE(Shown("Settings"));
-  EXPECT_EQ(ClicksSounding(), 1);
-  Frames(1);
-  EXPECT_EQ(app().qualityLevel(), 2);
-  EXPECT_TRUE(Shown("Settings/Box/High/Hover"));
-  EXPECT_FALSE(Shown("Settings/Box/Medium/Hover"));
-  EXPECT_FALSE(Shown("Settings/Box/Low/Hover"));
+struct QualityChoice {
+  std::string button;
+  int stored;    // the "QualityLevel" written
+  int renderer;  // the level the renderer runs at
+};
+
+void PrintTo(const QualityChoice& c, std::ostream* os) {
+  *os << c.button;
 }
+
+class QualityAfterRestart : public MainMenuTest, public ::testing::WithParamInterface<QualityChoice> {};
+
+TEST_P(QualityAfterRestart, TheMenuStartGivesTheRendererTheLevelTheSettingsScreenGaveIt) {
+  const QualityChoice& c = GetParam();
+  Prefs::SetInt(keys::PrivacyPolicy, 1);
+  VisitMenu();
+  EXPECT_TRUE(Click("Main/Settings"));
+  Frames(1);  // the panel's first frame applies the stored high quality
+  EXPECT_EQ(app().qualityLevel(), 2);
+  EXPECT_TRUE(Click("Settings/Box/" + c.button));
+  EXPECT_EQ(app().qualityLevel(), c.renderer);
+  EXPECT_EQ(Prefs::GetInt(keys::QualityLevel), c.stored);
+
+  app().SetQualityLevel(3);  // a new run of the app starts at the renderer's own default
+  VisitMenu();
+  EXPECT_EQ(app().qualityLevel(), c.renderer) << "after the restart";
+  EXPECT_EQ(Prefs::GetInt(keys::QualityLevel), c.stored);
+  EXPECT_TRUE(Click("Main/Settings"));
+  Frames(1);
+  EXPECT_EQ(app().qualityLevel(), c.renderer) << "and once the settings screen is open again";
+  EXPECT_TRUE(Shown("Settings/Box/" + c.button + "/Hover"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Menu, QualityAfterRestart,
+                         ::testing::Values(QualityChoice{"Low", 1, 0}, QualityChoice{"Medium", 2, 1},
+                                           QualityChoice{"High", 3, 2}),
+                         [](const auto& info) { return info.param.button; });
 
 TEST_F(MainMenuTest, TutorialHintsShowOnEveryVisitUntilAMissionHasStarted) {
   Prefs::SetInt(keys::PrivacyPolicy, 1);
@@ -269,43 +291,12 @@ INSTANTIATE_TEST_SUITE_P(
                    true}),
     [](const auto& info) { return info.param.name; });
 
-TEST_F(MainMenuTest, ToUpperRewritesTheTargetText) {
+TEST_F(MainMenuTest, UppercaseTextRewritesItsText) {
   Prefs::SetInt(keys::PrivacyPolicy, 1);
   VisitMenu();
-  menu().ToUpper();
+  menu().UppercaseText();
   EXPECT_EQ(Object("Name").GetComponent<Text>()->text, "ROAD KINGS LTD");
 }
-
-struct AdFlagCase {
-  bool interstitial, rewarded;
-  std::string a, b;
-};
-
-class TestingLabels : public EngineTest, public ::testing::WithParamInterface<AdFlagCase> {};
-
-TEST_P(TestingLabels, ShowTheAdFlagsEveryFrame) {
-  GameObject& o = Make("Debug");
-  auto& script = o.AddComponent<TestingScript>();
-  script.a = Ref<Text>(&Make("A").AddComponent<Text>());
-  script.b = Ref<Text>(&Make("B").AddComponent<Text>());
-  script.c = Ref<Text>(&Make("C").AddComponent<Text>());
-  script.c->text = "untouched";
-  const TestingScript::AdFlags flags{GetParam().interstitial, GetParam().rewarded};
-  TestingScript::adFlags = [flags] { return flags; };
-  Frames(1);
-  TestingScript::adFlags = nullptr;
-  EXPECT_EQ(script.a->text, GetParam().a);
-  EXPECT_EQ(script.b->text, GetParam().b);
-  EXPECT_EQ(script.c->text, "untouched");
-}
-
-INSTANTIATE_TEST_SUITE_P(Debug, TestingLabels,
-                         ::testing::Values(AdFlagCase{false, false, "isInterstitialInProgress False",
-                                                      "isRewardedInProgress False"},
-                                           AdFlagCase{true, false, "isInterstitialInProgress True",
-                                                      "isRewardedInProgress False"},
-                                           AdFlagCase{false, true, "isInterstitialInProgress False",
-                                                      "isRewardedInProgress True"}));
 
 }  // namespace
 }  // namespace truck::testing

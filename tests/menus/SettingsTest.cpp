@@ -89,7 +89,7 @@ TEST_P(SettingsQualityOnOpen, AppliesTheStoredQualitySilently) {
   EXPECT_EQ(renderer(), GetParam().renderer);
   EXPECT_EQ(Prefs::GetInt(keys::QualityLevel), GetParam().storedAfter);
   EXPECT_EQ(ClicksSounding(), 0);
-  EXPECT_TRUE(settings().canPlaySounds);
+  EXPECT_TRUE(settings().playClicks);
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, SettingsQualityOnOpen,

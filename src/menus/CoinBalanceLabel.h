@@ -6,16 +6,16 @@
 
 namespace truck {
 
-class CoinsUpdater : public Component {
+class CoinBalanceLabel : public Component {
  public:
-  Ref<Text> coinsText;  // may be missing
+  Ref<Text> text;  // may be missing
 
   void OnEnable() override;
   void OnDisable() override;
-  void UpdateCoins();
+  void Refresh();
 
  private:
-  int listener_ = 0;
+  int balanceListener_ = 0;
 };
 
 }  // namespace truck

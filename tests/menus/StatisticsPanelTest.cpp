@@ -5,7 +5,7 @@
 
 #include "core/CoinWallet.h"
 #include "core/ProgressKeys.h"
-#include "menus/StatsManager.h"
+#include "menus/StatisticsPanel.h"
 #include "platform/object/ContentLoader.h"
 #include "platform/store/Prefs.h"
 #include "platform/ui/UiSystem.h"
@@ -44,10 +44,10 @@ class Statistics : public EngineTest, public ::testing::WithParamInterface<Store
     world().SetActiveScene(scene);
     Frames(1);
   }
-  StatsManager& stats() {
-    return *world().Find("Canvas")->transform().Find("Stats")->gameObject().GetComponent<StatsManager>();
+  StatisticsPanel& stats() {
+    return *world().Find("Canvas")->transform().Find("Stats")->gameObject().GetComponent<StatisticsPanel>();
   }
-  GameObject& Panel() { return *stats().statsPanel; }
+  GameObject& Panel() { return *stats().panel; }
   std::string Value(const std::string& row) {
     return Panel().transform().Find("Box/" + row + "/Value")->gameObject().GetComponent<Text>()->text;
   }
@@ -57,7 +57,7 @@ TEST_P(Statistics, OpeningThePanelSumsUpTheStoredProgress) {
   const Stored& s = GetParam();
   EXPECT_FALSE(Panel().activeInHierarchy()) << "the panel starts hidden";
   s.write();
-  stats().OpenStatsPanel();  // bound to a button of the main menu by the scene
+  stats().Open();  // bound to a button of the main menu by the scene
   EXPECT_TRUE(Panel().activeInHierarchy());
   EXPECT_EQ(Value("TrucksOwned"), s.trucks);
   EXPECT_EQ(Value("LevelsCompleted"), s.levels);

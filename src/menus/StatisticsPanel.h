@@ -5,20 +5,20 @@
 
 namespace truck {
 
-class StatsManager : public Component {
+class StatisticsPanel : public Component {
  public:
   // Owned trucks are counted over indices 0 to 9, plus truck 0, which is owned without a key.
   static constexpr int kCountedTrucks = 10;
 
-  Ref<GameObject> statsPanel;
+  Ref<GameObject> panel;
   Ref<Text> trucksOwnedText;
   Ref<Text> levelsCompletedText;
   Ref<Text> totalMoneyEarnedText;
   Ref<Text> distanceTravelledText;
   Ref<Text> companyWorthText;
 
-  void OpenStatsPanel();
-  void CloseStatsPanel();
+  void Open();
+  void Close();
 };
 
 }  // namespace truck

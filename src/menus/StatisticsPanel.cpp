@@ -1,10 +1,10 @@
-#include "menus/StatsManager.h"
+#include "menus/StatisticsPanel.h"
 
 #include <fmt/format.h>
 
 #include "core/CoinWallet.h"
 #include "core/ProgressStore.h"
-#include "menus/MainMenu.h"
+#include "core/Shown.h"
 #include "platform/object/Registry.h"
 
 namespace truck {
@@ -16,7 +16,7 @@ void SetText(const Ref<Text>& label, std::string text) {
 
 int TrucksOwned() {
   int owned = 1;
-  for (int truck = 0; truck < StatsManager::kCountedTrucks; ++truck) {
+  for (int truck = 0; truck < StatisticsPanel::kCountedTrucks; ++truck) {
     if (ProgressStore::TruckOwnedFlag(truck) == 1) ++owned;
   }
   return owned;
@@ -24,8 +24,8 @@ int TrucksOwned() {
 
 }  // namespace
 
-void StatsManager::OpenStatsPanel() {
-  SetShown(statsPanel, true);
+void StatisticsPanel::Open() {
+  SetShown(panel, true);
   const int levels = ProgressStore::LevelsUnlocked();
   const float metres = ProgressStore::DistanceTravelled();
   const int earned = ProgressStore::GameEarnings();
@@ -38,19 +38,19 @@ void StatsManager::OpenStatsPanel() {
   SetText(companyWorthText, std::to_string(worth));
 }
 
-void StatsManager::CloseStatsPanel() {
-  SetShown(statsPanel, false);
+void StatisticsPanel::Close() {
+  SetShown(panel, false);
 }
 
-TRUCK_COMPONENT(StatsManager) {
-  type.Field("statsPanel", &StatsManager::statsPanel)
-      .Field("trucksOwnedText", &StatsManager::trucksOwnedText)
-      .Field("levelsCompletedText", &StatsManager::levelsCompletedText)
-      .Field("totalMoneyEarnedText", &StatsManager::totalMoneyEarnedText)
-      .Field("distanceTravelledText", &StatsManager::distanceTravelledText)
-      .Field("companyWorthText", &StatsManager::companyWorthText)
-      .Op("OpenStatsPanel", &StatsManager::OpenStatsPanel)
-      .Op("CloseStatsPanel", &StatsManager::CloseStatsPanel);
+TRUCK_COMPONENT(StatisticsPanel) {
+  type.Field("panel", &StatisticsPanel::panel)
+      .Field("trucksOwnedText", &StatisticsPanel::trucksOwnedText)
+      .Field("levelsCompletedText", &StatisticsPanel::levelsCompletedText)
+      .Field("totalMoneyEarnedText", &StatisticsPanel::totalMoneyEarnedText)
+      .Field("distanceTravelledText", &StatisticsPanel::distanceTravelledText)
+      .Field("companyWorthText", &StatisticsPanel::companyWorthText)
+      .Op("Open", &StatisticsPanel::Open)
+      .Op("Close", &StatisticsPanel::Close);
 }
 
 }  // namespace truck

@@ -1,24 +1,24 @@
 #include "core/CoinWallet.h"
-#include "menus/CoinsUpdater.h"
+#include "menus/CoinBalanceLabel.h"
 #include "support/EngineFixture.h"
 
 namespace truck::testing {
 namespace {
 
-class CoinsUpdaterTest : public EngineTest {
+class CoinBalanceLabelTest : public EngineTest {
  public:
-  CoinsUpdater& Label(Text*& text) {
+  CoinBalanceLabel& Label(Text*& text) {
     // Built inactive so its field is set before it is first enabled, as content does.
     GameObject& o = world().CreateGameObject("Coins", nullptr, nullptr, false);
     text = &o.AddComponent<Text>();
-    auto& u = o.AddComponent<CoinsUpdater>();
-    u.coinsText = Ref<Text>(text);
+    auto& u = o.AddComponent<CoinBalanceLabel>();
+    u.text = Ref<Text>(text);
     o.SetActive(true);
     return u;
   }
 };
 
-TEST_F(CoinsUpdaterTest, FollowsEveryBalanceChangeWhileEnabled) {
+TEST_F(CoinBalanceLabelTest, FollowsEveryBalanceChangeWhileEnabled) {
   Make("Data").AddComponent<CoinWallet>();
   CoinWallet::SetBalance(250);
   Text* text = nullptr;
@@ -33,7 +33,7 @@ TEST_F(CoinsUpdaterTest, FollowsEveryBalanceChangeWhileEnabled) {
   EXPECT_EQ(text->text, "900") << "and catches up when shown";
 }
 
-TEST_F(CoinsUpdaterTest, WithoutTheWalletItShowsTheStoredBalanceOnceShown) {
+TEST_F(CoinBalanceLabelTest, WithoutTheWalletItShowsTheStoredBalanceOnceShown) {
   CoinWallet::SetBalance(70);
   Text* text = nullptr;
   auto& label = Label(text);
