@@ -22,14 +22,14 @@ void Mirror(const Ref<Button>& button, Key key, Key alternative) {
 }  // namespace
 
 void DriveButtonKeys::Update() {
-  Mirror(raceButton, Key::W, Key::Up);
+  Mirror(throttleButton, Key::W, Key::Up);
   Mirror(brakeButton, Key::S, Key::Down);
   Mirror(leftButton, Key::A, Key::Left);
   Mirror(rightButton, Key::D, Key::Right);
 }
 
 TRUCK_COMPONENT(DriveButtonKeys) {
-  type.Field("raceButton", &DriveButtonKeys::raceButton)
+  type.Field("throttleButton", &DriveButtonKeys::throttleButton)
       .Field("brakeButton", &DriveButtonKeys::brakeButton)
       .Field("leftButton", &DriveButtonKeys::leftButton)
       .Field("rightButton", &DriveButtonKeys::rightButton)

@@ -10,7 +10,7 @@ class Button;
 
 class DriveButtonKeys : public Component {
  public:
-  Ref<Button> raceButton;
+  Ref<Button> throttleButton;
   Ref<Button> brakeButton;
   Ref<Button> leftButton;
   Ref<Button> rightButton;

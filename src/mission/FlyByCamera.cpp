@@ -50,17 +50,13 @@ void OpeningFlyByEnded() {
 
 }  // namespace
 
-void FlyByCamera::Awake() {
-  self_ = &transform();
-}
-
 void FlyByCamera::OnEnable() {
   const LevelDefinition* level = CurrentLevel();
   if (level && counter >= 0 && counter < static_cast<std::int32_t>(level->flyBySegments.size())) {
     const FlyBySegment& segment = level->flyBySegments[static_cast<std::size_t>(counter)];
     startPos = segment.startPos;
     endPos = segment.endPos;
-    if (startPos) self_->SetPositionAndRotation(startPos->position(), startPos->rotation());
+    if (startPos) transform().SetPositionAndRotation(startPos->position(), startPos->rotation());
   }
   if (!startPos || !endPos) return;
   moveSpeed = glm::distance(startPos->position(), endPos->position()) / kSegmentSeconds;
@@ -71,9 +67,9 @@ void FlyByCamera::Update() {
   // A level without a segment to fly still has to reach its objective panel: end at once.
   if (endPos) {
     const float dt = Time::deltaTime();
-    self_->SetPosition(MoveTowards(self_->position(), endPos->position(), moveSpeed * dt));
-    self_->SetRotation(RotateTowards(self_->rotation(), endPos->rotation(), rotateSpeed * dt));
-    if (!SamePoint(self_->position(), endPos->position())) return;
+    transform().SetPosition(MoveTowards(transform().position(), endPos->position(), moveSpeed * dt));
+    transform().SetRotation(RotateTowards(transform().rotation(), endPos->rotation(), rotateSpeed * dt));
+    if (!SamePoint(transform().position(), endPos->position())) return;
   }
   if (counter == 0) OpeningFlyByEnded();
   SetEnabled(false);

@@ -18,9 +18,7 @@ class FlyByCamera : public Component {
   float moveSpeed = 50.0f;    // units per second
   float rotateSpeed = 50.0f;  // degrees per second
   std::int32_t counter = 0;   // index of the next segment
-  Ref<Transform> self_;
 
-  void Awake() override;
   void OnEnable() override;
   void Update() override;
   void OnDisable() override;

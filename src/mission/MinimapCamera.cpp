@@ -6,16 +6,15 @@
 namespace truck {
 
 void MinimapCamera::Start() {
-  self_ = &transform();
   if (Ref<Transform> vehicle = mission::SpawnedVehicle()) player = vehicle;
 }
 
 void MinimapCamera::LateUpdate() {
   // The truck spawns only once the city has loaded, which may be after this camera started.
   if (!player) player = mission::SpawnedVehicle();
-  if (!player || !self_) return;
+  if (!player) return;
   pos = player->position() + glm::vec3(0, kHeight, 0);
-  self_->SetPosition(pos);
+  transform().SetPosition(pos);
 }
 
 TRUCK_COMPONENT(MinimapCamera) {

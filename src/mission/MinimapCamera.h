@@ -12,7 +12,6 @@ class MinimapCamera : public Component {
   static constexpr float kHeight = 20.0f;
 
   Ref<Transform> player;
-  Ref<Transform> self_;
   glm::vec3 pos{0.0f};  // last position written
 
   void Start() override;

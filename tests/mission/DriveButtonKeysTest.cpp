@@ -13,7 +13,7 @@ class DriveKeys : public TruckTest {
  public:
   DriveKeys() {
     auto& keys = Make("DrivingHud").AddComponent<DriveButtonKeys>();
-    Ref<Button>* slots[] = {&keys.raceButton, &keys.brakeButton, &keys.leftButton, &keys.rightButton,
+    Ref<Button>* slots[] = {&keys.throttleButton, &keys.brakeButton, &keys.leftButton, &keys.rightButton,
                             &keys.gearButton};
     for (std::size_t i = 0; i < std::size(slots); ++i) {
       Button& button = Make("Button" + std::to_string(i)).AddComponent<Button>();
