@@ -72,9 +72,9 @@ void Autoplay::Awake() {
 
 void Autoplay::Update() {
   if (finished_) return;
-  MissionController* gm = MissionController::instance.get();
-  if (!mission_ && gm && gm->currentLevel == level) {
-    mission_ = gm;
+  MissionController* mission = MissionController::instance.get();
+  if (!mission_ && mission && mission->currentLevel == level) {
+    mission_ = mission;
     missionSeen_ = true;
   }
   if (mission_ && mission_->spawnedVehicle) vehicleSeen_ = true;
@@ -176,12 +176,12 @@ void Autoplay::ReleaseWhenGone() {
   held_.clear();
 }
 
-AutoplayRoute* Autoplay::Route(MissionController& gm) {
+AutoplayRoute* Autoplay::Route(MissionController& mission) {
   if (routeRead_) return route_.get();
-  if (!gm.level) return nullptr;
+  if (!mission.level) return nullptr;
   routeRead_ = true;
-  route_ = gm.level->GetComponent<AutoplayRoute>();
-  if (!route_) route_ = &gm.level->gameObject().AddComponent<AutoplayRoute>();
+  route_ = mission.level->GetComponent<AutoplayRoute>();
+  if (!route_) route_ = &mission.level->gameObject().AddComponent<AutoplayRoute>();
   if (!routeFile.empty()) {
     std::string error;
     if (!route_->ReadFile(routeFile, error)) log::Error("autoplay: {}", error);
@@ -191,35 +191,35 @@ AutoplayRoute* Autoplay::Route(MissionController& gm) {
   return route_.get();
 }
 
-void Autoplay::Watch(MissionController& gm) {
+void Autoplay::Watch(MissionController& mission) {
   if (!outcome_.empty()) return;
-  if (gm.failCaption && gm.failCaption->gameObject().activeInHierarchy() && caption_.empty())
-    caption_ = TextOf(gm.failCaption);
-  if (!gm.missionOver) return;
-  const bool completed = Shown(gm.missionCompletePanel);
-  const bool failed = Shown(gm.missionFailPanel);
+  if (mission.failCaption && mission.failCaption->gameObject().activeInHierarchy() && caption_.empty())
+    caption_ = TextOf(mission.failCaption);
+  if (!mission.missionOver) return;
+  const bool completed = Shown(mission.missionCompletePanel);
+  const bool failed = Shown(mission.missionFailPanel);
   if (!completed && !failed) return;
-  missionSeconds_ = Time::time() - gm.spawnTime;
+  missionSeconds_ = Time::time() - mission.spawnTime;
   coins_ = CoinWallet::Balance();
-  reward_ = gm.level ? gm.level->levelReward : 0;
+  reward_ = mission.level ? mission.level->levelReward : 0;
   if (completed) {
     outcome_ = "completed";
   } else {
     outcome_ = "failed: ";
     if (!caption_.empty()) outcome_ += caption_ + ", then ";
-    outcome_ += TextOf(gm.failReasonText);
+    outcome_ += TextOf(mission.failReasonText);
   }
 }
 
-void Autoplay::Drive(MissionController& gm) {
+void Autoplay::Drive(MissionController& mission) {
   VehicleController* vehicle =
-      gm.spawnedVehicle ? gm.spawnedVehicle->GetComponent<VehicleController>() : nullptr;
+      mission.spawnedVehicle ? mission.spawnedVehicle->GetComponent<VehicleController>() : nullptr;
   DrivingInput* input = nullptr;
   if (vehicle) input = vehicle->input ? vehicle->input.get() : vehicle->GetComponent<DrivingInput>();
-  AutoplayRoute* route = Route(gm);
+  AutoplayRoute* route = Route(mission);
   if (!input || !route) return;
   // Only while the player could drive: the HUD is up and the mission is on.
-  if (!route->drive || gm.missionOver || !Shown(gm.drivingHud)) {
+  if (!route->drive || mission.missionOver || !Shown(mission.drivingHud)) {
     input->SetAnalog(0, 0, 0);
     return;
   }

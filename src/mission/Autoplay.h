@@ -62,8 +62,8 @@ class Autoplay : public Component {
   bool ShownLongEnough(const AutoplayTap& tap);
   // The level selection shows the level's button greyed out.
   static bool LevelLocked(const std::string& path);
-  void Watch(MissionController& gm);
-  void Drive(MissionController& gm);
+  void Watch(MissionController& mission);
+  void Drive(MissionController& mission);
   void Finish();
   // Ends the run with exit status 2: the level cannot be played at all.
   void GiveUp(std::string_view reason);
@@ -72,7 +72,7 @@ class Autoplay : public Component {
   static std::string ButtonPath(const std::string& entry);
   void ReleaseWhenGone();
   // The route of the mission being played, from the level (or the route file), made once.
-  AutoplayRoute* Route(MissionController& gm);
+  AutoplayRoute* Route(MissionController& mission);
 
   std::vector<Seen> seen_;
   double lastTap_ = -1e9;

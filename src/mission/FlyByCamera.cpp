@@ -39,13 +39,14 @@ bool SamePoint(const glm::vec3& a, const glm::vec3& b) {
 }
 
 const LevelDefinition* CurrentLevel() {
-  MissionController* gm = MissionController::instance.get();
-  return gm ? gm->level.get() : nullptr;
+  MissionController* mission = MissionController::instance.get();
+  return mission ? mission->level.get() : nullptr;
 }
 
 // The opening fly-by hands over to the objective panel.
 void OpeningFlyByEnded() {
-  if (MissionController* gm = MissionController::instance.get()) gm->StartSequence(gm->OnOpeningFlyByEnded());
+  if (MissionController* mission = MissionController::instance.get())
+    mission->StartSequence(mission->OnOpeningFlyByEnded());
 }
 
 }  // namespace

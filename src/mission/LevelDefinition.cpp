@@ -17,8 +17,8 @@ LevelDefinition* LevelDefinition::Instance() {
 }
 
 void LevelDefinition::Awake() {
-  MissionController* gm = MissionController::instance.get();
-  if (gm && gm->healthPanel) gm->healthPanel->SetActive(showsHealthBar);
+  MissionController* mission = MissionController::instance.get();
+  if (mission && mission->healthPanel) mission->healthPanel->SetActive(showsHealthBar);
 }
 
 void LevelDefinition::CheckTemplate() {

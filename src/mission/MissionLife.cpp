@@ -48,7 +48,7 @@ void MissionController::Awake() {
   instance = this;
   // A rewarded video watched during the mission pays the offer chosen on the result screen.
   CoinWallet::SetMissionRewardHandler([] {
-    if (MissionController* gm = instance.get()) gm->PayRewardedOffer();
+    if (MissionController* mission = instance.get()) mission->PayRewardedOffer();
   });
   Time::SetTimeScale(1);
   currentLevel = ProgressStore::CurrentLevel();
