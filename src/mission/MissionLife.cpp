@@ -216,7 +216,7 @@ Sequence MissionController::OnOpeningFlyByEnded() {
 // ---- clock, distance, messages ----
 
 std::string MissionController::FormatClock(std::int32_t seconds) {
-  return fmt::format("{}{}{:02}", seconds / 60, " : ", seconds % 60);
+  return fmt::format("{} : {:02}", seconds / 60, seconds % 60);
 }
 
 Sequence MissionController::MissionClock() {
