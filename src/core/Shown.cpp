@@ -1,6 +1,6 @@
 #include "core/Shown.h"
 
-#include "core/SoundManager.h"
+#include "core/SoundPlayer.h"
 
 namespace truck {
 
@@ -9,7 +9,7 @@ void SetShown(const Ref<GameObject>& object, bool shown) {
 }
 
 void PlayClickSound() {
-  if (SoundManager* sound = SoundManager::instance.get()) sound->PlayClick();
+  if (SoundPlayer* sound = SoundPlayer::instance.get()) sound->PlayClick();
 }
 
 }  // namespace truck

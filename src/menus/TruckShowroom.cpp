@@ -3,7 +3,7 @@
 #include "core/CoinWallet.h"
 #include "core/ProgressStore.h"
 #include "core/Shown.h"
-#include "core/SoundManager.h"
+#include "core/SoundPlayer.h"
 #include "platform/object/Registry.h"
 
 namespace truck {
@@ -14,7 +14,7 @@ constexpr int kAchievementTruck = 4;
 constexpr int kTruckAchievement = 2;
 
 void PlayPurchaseSound() {
-  if (SoundManager::instance) SoundManager::instance->PlayOneShotClip(SoundManager::instance->purchaseClip);
+  if (SoundPlayer::instance) SoundPlayer::instance->PlayOneShotClip(SoundPlayer::instance->purchaseClip);
 }
 
 void Glide(const Ref<Image>& bar, float rating) {

@@ -3,7 +3,7 @@
 #include "mission/Checkpoint.h"
 
 #include "core/Shown.h"
-#include "core/SoundManager.h"
+#include "core/SoundPlayer.h"
 #include "mission/MissionController.h"
 #include "mission/TruckController.h"
 #include "platform/object/Registry.h"
@@ -20,7 +20,7 @@ void TruckController::EnterCheckpoint(GameObject& zone) {
   SetShown(checkpoint->nextCheckpoint, true);
   MissionController* mission = Mission();
   if (checkpoint->showMessage && mission) mission->ShowMessage(checkpoint->message);
-  if (SoundManager::instance) SoundManager::instance->PlayOneShotClip(SoundManager::instance->checkPointClip);
+  if (SoundPlayer::instance) SoundPlayer::instance->PlayOneShotClip(SoundPlayer::instance->checkpointClip);
 }
 
 void MissionController::GatherCheckpointMarkers() {

@@ -7,11 +7,11 @@
 #include <cmath>
 #include <string>
 
-#include "analytics/GameAnalyticsController.h"
+#include "analytics/ProgressionAnalytics.h"
 #include "core/CoinWallet.h"
 #include "core/ProgressStore.h"
 #include "core/SceneLoader.h"
-#include "core/SoundManager.h"
+#include "core/SoundPlayer.h"
 #include "mission/FlyByCamera.h"
 #include "mission/LevelDefinition.h"
 #include "mission/StepSupport.h"
@@ -169,7 +169,7 @@ void MissionController::CloseControls() {
 }
 
 void MissionController::StartDriving() {
-  if (SoundManager* sound = SoundManager::instance.get()) sound->PlayOneShotClip(sound->EngineStart);
+  if (SoundPlayer* sound = SoundPlayer::instance.get()) sound->PlayOneShotClip(sound->engineStartClip);
   SetShown(objectivePanel, false);
   SetShown(drivingHud, true);
 }
@@ -326,8 +326,8 @@ Sequence MissionController::CountUp(Ref<Text> text, std::int32_t target) {
   // At most 50 steps; a total that does not divide evenly jumps to its exact value at the end.
   const std::int32_t steps = target >= 50 ? 50 : target;
   const std::int32_t increment = target >= 50 ? target / 50 : 1;
-  SoundManager* sound = SoundManager::instance.get();
-  if (sound) sound->PlayOneShotClip(sound->coinsCounting);
+  SoundPlayer* sound = SoundPlayer::instance.get();
+  if (sound) sound->PlayOneShotClip(sound->coinsCountingClip);
   std::int32_t shown = 0;
   for (std::int32_t i = 0; i < steps; ++i) {
     shown += increment;
@@ -335,7 +335,7 @@ Sequence MissionController::CountUp(Ref<Text> text, std::int32_t target) {
     co_await waits::twoHundredths;
   }
   if (text) text->text = std::to_string(target);
-  if ((sound = SoundManager::instance.get())) sound->StopOneShotClip();
+  if ((sound = SoundPlayer::instance.get())) sound->StopOneShotClip();
 }
 
 void MissionController::AddGameEarnings() {
@@ -432,7 +432,7 @@ void MissionController::WatchVideoForSkipLevel() {
 }
 
 void MissionController::SendProgressionEvent(int status) {
-  GameAnalyticsController::SendProgression(status, currentLevel);
+  ProgressionAnalytics::SendProgression(status, currentLevel);
 }
 
 void MissionController::Pause() {

@@ -1,6 +1,6 @@
 // Parking: the truck drives into the level's parking point; it glides onto the end marker with its
 // trailer straightened behind it, the fly-by takes the camera and the mission is complete.
-#include "core/SoundManager.h"
+#include "core/SoundPlayer.h"
 #include "mission/MissionController.h"
 #include "mission/StepSupport.h"
 #include "mission/TruckController.h"
@@ -25,7 +25,7 @@ Sequence TruckController::ParkingSequence() {
     co_await nextFrame;
   co_await waits::oneSecond;
   parked = true;
-  if (SoundManager::instance) SoundManager::instance->PlayOneShotClip(SoundManager::instance->routeFinished);
+  if (SoundPlayer::instance) SoundPlayer::instance->PlayOneShotClip(SoundPlayer::instance->routeFinishedClip);
   MissionController* mission = Mission();
   if (mission) mission->FlyBy();
   if (mission) mission->MissionComplete();

@@ -4,7 +4,7 @@
 
 #include "ads/ConsentPrompt.h"
 #include "core/CoinWallet.h"
-#include "core/SoundManager.h"
+#include "core/SoundPlayer.h"
 #include "platform/store/Prefs.h"
 #include "platform/ui/UiSystem.h"
 #include "support/EngineFixture.h"
@@ -82,7 +82,7 @@ TEST_F(Consent, TheLongLivedObjectsOfTheFirstSceneSurviveIntoTheMenu) {
   Launch();
   ASSERT_GT(FramesUntilMenu(600), 0);
   EXPECT_NE(CoinWallet::Instance(), nullptr);
-  EXPECT_TRUE(SoundManager::instance);
+  EXPECT_TRUE(SoundPlayer::instance);
   EXPECT_EQ(engine().scenes().loadedSceneNames(), std::vector<std::string>{"MainMenu"});
 }
 

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "core/ProgressKeys.h"
-#include "core/SoundManager.h"
+#include "core/SoundPlayer.h"
 #include "menus/LevelSelection.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/object/ContentLoader.h"
@@ -17,7 +17,7 @@ namespace {
 constexpr int kLevels = 30;
 
 const Json kScene = Json::parse(R"([
-  {"name": "Sound", "components": [{"type": "SoundManager", "soundsAudioSource": "Sound/Effects",
+  {"name": "Sound", "components": [{"type": "SoundPlayer", "effectsSource": "Sound/Effects",
      "buttonClickClip": "audio/click.wav"}],
    "children": [{"name": "Effects", "components": [{"type": "AudioSource", "playOnAwake": false}]}]},
   {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
@@ -68,7 +68,7 @@ class LevelSelectionTest : public EngineTest {
   int ClicksSounding() {
     int n = 0;
     for (const auto& s : AudioSystem::Current().Playing())
-      if (s.clip && s.clip == SoundManager::instance->buttonClickClip) ++n;
+      if (s.clip && s.clip == SoundPlayer::instance->buttonClickClip) ++n;
     return n;
   }
 

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "core/ProgressKeys.h"
-#include "core/SoundManager.h"
+#include "core/SoundPlayer.h"
 #include "menus/MainMenu.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/object/ContentLoader.h"
@@ -21,7 +21,7 @@ constexpr const char* kMoreGames = "https://games.example/more";
 constexpr const char* kPrivacy = "https://games.example/privacy";
 
 const Json kMenuScene = Json::parse(R"([
-  {"name": "Sound", "components": [{"type": "SoundManager", "soundsAudioSource": "Sound/Effects",
+  {"name": "Sound", "components": [{"type": "SoundPlayer", "effectsSource": "Sound/Effects",
      "buttonClickClip": "audio/click.wav"}],
    "children": [{"name": "Effects", "components": [{"type": "AudioSource", "playOnAwake": false}]}]},
   {"name": "Backdrop", "active": false},
@@ -65,7 +65,7 @@ class MainMenuTest : public EngineTest {
   int ClicksSounding() {
     int n = 0;
     for (const auto& s : AudioSystem::Current().Playing())
-      if (s.clip && s.clip == SoundManager::instance->buttonClickClip) ++n;
+      if (s.clip && s.clip == SoundPlayer::instance->buttonClickClip) ++n;
     return n;
   }
   Application& app() { return engine().app(); }

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "core/ProgressKeys.h"
-#include "core/SoundManager.h"
+#include "core/SoundPlayer.h"
 #include "menus/Settings.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/object/ContentLoader.h"
@@ -18,7 +18,7 @@ namespace truck::testing {
 namespace {
 
 const Json kScene = Json::parse(R"([
-  {"name": "Sound", "components": [{"type": "SoundManager", "soundsAudioSource": "Sound/Effects",
+  {"name": "Sound", "components": [{"type": "SoundPlayer", "effectsSource": "Sound/Effects",
      "buttonClickClip": "audio/click.wav"}],
    "children": [{"name": "Effects", "components": [{"type": "AudioSource", "playOnAwake": false}]}]},
   {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
@@ -66,7 +66,7 @@ class SettingsTest : public EngineTest {
   int ClicksSounding() {
     int n = 0;
     for (const auto& s : AudioSystem::Current().Playing())
-      if (s.clip && s.clip == SoundManager::instance->buttonClickClip) ++n;
+      if (s.clip && s.clip == SoundPlayer::instance->buttonClickClip) ++n;
     return n;
   }
   int renderer() { return engine().app().qualityLevel(); }

@@ -6,7 +6,7 @@
 
 #include "core/CoinWallet.h"
 #include "core/ProgressKeys.h"
-#include "core/SoundManager.h"
+#include "core/SoundPlayer.h"
 #include "menus/TruckShowroom.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/object/ContentLoader.h"
@@ -19,7 +19,7 @@ namespace {
 
 const Json kScene = Json::parse(R"([
   {"name": "Wallet", "components": [{"type": "CoinWallet"}]},
-  {"name": "Sound", "components": [{"type": "SoundManager", "soundsAudioSource": "Sound/Effects",
+  {"name": "Sound", "components": [{"type": "SoundPlayer", "effectsSource": "Sound/Effects",
      "buttonClickClip": "audio/click.wav", "purchaseClip": "audio/purchase.wav"}],
    "children": [{"name": "Effects", "components": [{"type": "AudioSource", "playOnAwake": false}]}]},
   {"name": "OrbitRig", "children": [
@@ -91,8 +91,8 @@ class Showroom : public EngineTest {
       if (s.clip && s.clip == clip) ++n;
     return n;
   }
-  int Clicks() { return Sounding(SoundManager::instance->buttonClickClip); }
-  int Purchases() { return Sounding(SoundManager::instance->purchaseClip); }
+  int Clicks() { return Sounding(SoundPlayer::instance->buttonClickClip); }
+  int Purchases() { return Sounding(SoundPlayer::instance->purchaseClip); }
   CoinWallet& data() { return *CoinWallet::Instance(); }
   void StepTo(int truck) {
     while (showroom().shownTruck < truck) showroom().Next();

@@ -25,7 +25,7 @@ namespace truck::testing {
 constexpr const char* kGamePlayScene = R"({"objects": [
   {"name": "Camera", "components": [{"type": "ChaseCamera", "height": 3, "distance": 8},
     {"type": "FlyByCamera", "enabled": false}]},
-  {"name": "Analytics", "components": [{"type": "GameAnalyticsController"}]},
+  {"name": "Analytics", "components": [{"type": "ProgressionAnalytics"}]},
   {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
     {"name": "Hud", "active": false, "children": [
       {"name": "Timer", "components": [{"type": "Text"}]},

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/SoundManager.h"
+#include "core/SoundPlayer.h"
 #include "mission/MissionFixture.h"
 #include "platform/audio/AudioSystem.h"
 
@@ -19,11 +19,11 @@ class GameManagerSoundTest : public MissionTest {
   GameManagerSoundTest() {
     GameObject& object = Make("Sound");
     auto& source = object.AddComponent<AudioSource>();
-    auto& player = object.AddComponent<SoundManager>();
-    player.soundsAudioSource = source;
+    auto& player = object.AddComponent<SoundPlayer>();
+    player.effectsSource = source;
     player.buttonClickClip = Clip("click");
-    player.coinsCounting = Clip("coins");
-    player.EngineStart = Clip("engine");
+    player.coinsCountingClip = Clip("coins");
+    player.engineStartClip = Clip("engine");
     Frames(1);
   }
   static std::shared_ptr<AudioClip> Clip(const std::string& name) {
@@ -35,7 +35,7 @@ class GameManagerSoundTest : public MissionTest {
       if (s.clip) names.push_back(s.clip->name());
     return names;
   }
-  static void Silence() { SoundManager::instance->StopOneShotClip(); }
+  static void Silence() { SoundPlayer::instance->StopOneShotClip(); }
 };
 
 TEST_F(GameManagerSoundTest, ButtonsClickExceptTheFirstLevelsWayBackToTheMenu) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/SoundManager.h"
+#include "core/SoundPlayer.h"
 #include "mission/FlyByCamera.h"
 #include "mission/LevelDefinition.h"
 #include "mission/MissionController.h"
@@ -48,9 +48,9 @@ class TruckTest : public EngineTest {
     GameObject& sound = Make("Sound");
     auto& source = sound.AddComponent<AudioSource>();
     source.playOnAwake = false;
-    sound.AddComponent<SoundManager>().soundsAudioSource = &source;
-    SoundManager::instance->checkPointClip = ShortClip("Checkpoint");
-    SoundManager::instance->routeFinished = ShortClip("routeFinished");
+    sound.AddComponent<SoundPlayer>().effectsSource = &source;
+    SoundPlayer::instance->checkpointClip = ShortClip("Checkpoint");
+    SoundPlayer::instance->routeFinishedClip = ShortClip("routeFinished");
 
     GameObject& holder = Make("Mission");
     holder.SetActive(false);  // never woken: it would load a level

@@ -194,7 +194,7 @@ TEST_F(TruckTest, CheckpointsLeadOnWithOrWithoutAMessage) {
   TruckController& truck = SpawnTruck();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SoundManager::instance->StopOneShotClip();
+    SoundPlayer::instance->StopOneShotClip();
     mission->messagePanel->SetActive(false);
     mission->messageText->text.clear();
     GameObject& next = *Hidden("NextCheckPoint");

@@ -2,8 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "analytics/GameAnalyticsController.h"
-#include "analytics/IDFAConsentStatusController.h"
+#include "analytics/ProgressionAnalytics.h"
 #include "platform/object/Registry.h"
 #include "platform/sdk/AnalyticsService.h"
 #include "support/EngineFixture.h"
@@ -17,8 +16,8 @@ using Json = nlohmann::json;
 class Analytics : public EngineTest {
  public:
   Analytics() : sdk(AnalyticsService::Install(engine(), {})) {}
-  GameAnalyticsController& AddController(const std::string& name) {
-    return Make(name).AddComponent<GameAnalyticsController>();
+  ProgressionAnalytics& AddAnalytics(const std::string& name) {
+    return Make(name).AddComponent<ProgressionAnalytics>();
   }
   std::vector<Json> Events() const {
     std::vector<Json> events;
@@ -30,12 +29,12 @@ class Analytics : public EngineTest {
 
 struct EventCase {
   const char* name;
-  std::function<void(GameAnalyticsController&)> send;
+  std::function<void(ProgressionAnalytics&)> send;
   Json expected;  // the event's own fields
 };
 
 TEST_F(Analytics, EachOperationSendsItsEventText) {
-  auto& controller = AddController("Analytics");
+  auto& analytics = AddAnalytics("Analytics");
   const std::vector<EventCase> cases = {
       {"level start",
        [](auto& c) { c.LevelStartEvent(7); },
@@ -47,16 +46,16 @@ TEST_F(Analytics, EachOperationSendsItsEventText) {
        [](auto& c) { c.LevelFailEvent(0); },
        {{"kind", "progression"}, {"status", "Fail"}, {"progression", "LevelNo0"}}},
       {"unlock",
-       [](auto& c) { EXPECT_TRUE(c.UnlockOneWeaponOrVehicleOrPlayer(12, 4500, 3)); },
+       [](auto& c) { EXPECT_TRUE(c.SendPurchaseEvent(12, 4500, 3)); },
        {{"kind", "design"}, {"name", "playerpurchaselevel:12:coins:4500"}, {"value", 3.0}}},
       {"custom test event",
-       [](auto& c) { c.ShowCustomEvent(); },
+       [](auto& c) { c.SendTestEvent(); },
        {{"kind", "design"}, {"name", "world1:kill:robot:laser"}, {"value", 0.0}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::size_t before = sdk.outboxSize();
-    c.send(controller);
+    c.send(analytics);
     const auto events = Events();
     ASSERT_EQ(events.size(), before + 1) << "written before the call returns";
     Json event = events.back();
@@ -67,13 +66,13 @@ TEST_F(Analytics, EachOperationSendsItsEventText) {
 }
 
 TEST_F(Analytics, TheGameplaySideSendsOnlyTheThreeProgressionStatuses) {
-  AddController("Analytics");
+  AddAnalytics("Analytics");
   const std::vector<std::pair<int, const char*>> cases = {{0, nullptr}, {1, "Start"}, {2, "Complete"},
                                                           {3, "Fail"},  {4, nullptr}, {-1, nullptr}};
   for (const auto& [status, expected] : cases) {
     SCOPED_TRACE(status);
     const std::size_t before = sdk.outboxSize();
-    GameAnalyticsController::SendProgression(status, 5);
+    ProgressionAnalytics::SendProgression(status, 5);
     const auto events = Events();
     if (!expected) {
       EXPECT_EQ(events.size(), before);
@@ -86,9 +85,9 @@ TEST_F(Analytics, TheGameplaySideSendsOnlyTheThreeProgressionStatuses) {
 }
 
 TEST_F(Analytics, AMissionFailedTwiceSendsTwoFailEvents) {
-  AddController("Analytics");
-  GameAnalyticsController::SendProgression(3, 2);
-  GameAnalyticsController::SendProgression(3, 2);
+  AddAnalytics("Analytics");
+  ProgressionAnalytics::SendProgression(3, 2);
+  ProgressionAnalytics::SendProgression(3, 2);
   const auto events = Events();
   ASSERT_EQ(events.size(), 2u);
   for (const auto& event : events) {
@@ -98,68 +97,39 @@ TEST_F(Analytics, AMissionFailedTwiceSendsTwoFailEvents) {
   EXPECT_NE(events[0]["id"], events[1]["id"]) << "two events, not one sent twice";
 }
 
-TEST_F(Analytics, WithoutAControllerProgressionIsSkippedSilently) {
+TEST_F(Analytics, WithoutAnInstanceProgressionIsSkippedSilently) {
   LogCapture log;
-  for (const int status : {1, 2, 3}) GameAnalyticsController::SendProgression(status, 0);
+  for (const int status : {1, 2, 3}) ProgressionAnalytics::SendProgression(status, 0);
   Frames(2);
-  EXPECT_EQ(GameAnalyticsController::Instance(), nullptr);
+  EXPECT_EQ(ProgressionAnalytics::Instance(), nullptr);
   EXPECT_EQ(sdk.outboxSize(), 0u);
   EXPECT_TRUE(log.Errors().empty());
 }
 
-TEST_F(Analytics, ASecondControllerRemovesItsWholeObject) {
-  auto& first = AddController("First");
+TEST_F(Analytics, ASecondInstanceRemovesItsWholeObject) {
+  auto& first = AddAnalytics("First");
   GameObject& second = Make("Second");
-  second.AddComponent<GameAnalyticsController>();
+  second.AddComponent<ProgressionAnalytics>();
   Frames(1);
   EXPECT_EQ(FindGameObject("Second"), nullptr);
-  EXPECT_EQ(GameAnalyticsController::Instance(), &first);
+  EXPECT_EQ(ProgressionAnalytics::Instance(), &first);
 
   Destroy(&first.gameObject());
   Frames(1);
-  EXPECT_EQ(GameAnalyticsController::Instance(), nullptr) << "a destroyed instance counts as none";
-  GameAnalyticsController::SendProgression(1, 0);
+  EXPECT_EQ(ProgressionAnalytics::Instance(), nullptr) << "a destroyed instance counts as none";
+  ProgressionAnalytics::SendProgression(1, 0);
   EXPECT_EQ(sdk.outboxSize(), 0u);
 
-  auto& third = AddController("Third");
-  EXPECT_EQ(GameAnalyticsController::Instance(), &third) << "a new one registers again";
+  auto& third = AddAnalytics("Third");
+  EXPECT_EQ(ProgressionAnalytics::Instance(), &third) << "a new one registers again";
 }
 
 TEST_F(Analytics, ScenesCanBindTheParameterlessEventAndTheLevelEvents) {
-  const ComponentType* type = Registry::Instance().Find("GameAnalyticsController");
+  const ComponentType* type = Registry::Instance().Find("ProgressionAnalytics");
   ASSERT_NE(type, nullptr);
-  EXPECT_NE(type->FindOp("ShowCustomEvent", ArgKind::None), nullptr);
+  EXPECT_NE(type->FindOp("SendTestEvent", ArgKind::None), nullptr);
   for (const char* op : {"LevelStartEvent", "LevelCompleteEvent", "LevelFailEvent"})
     EXPECT_NE(type->FindOp(op, ArgKind::Int), nullptr) << op;
-  EXPECT_NE(Registry::Instance().Find("IDFAConsentStatusController"), nullptr);
-}
-
-TEST_F(Analytics, OnTheDesktopTheSdkStartsOnTheFirstFrame) {
-  Make("Startup").AddComponent<IDFAConsentStatusController>();
-  EXPECT_FALSE(sdk.initialized());
-  Frames(1);
-  EXPECT_TRUE(sdk.initialized());
-}
-
-TEST_F(Analytics, WhereThePlatformAsksTheSdkStartsOnceAnyAnswerArrives) {
-  for (const auto answer : {TrackingAuthorization::NotDetermined, TrackingAuthorization::Restricted,
-                            TrackingAuthorization::Denied, TrackingAuthorization::Authorized}) {
-    SCOPED_TRACE(static_cast<int>(answer));
-    Restart(GameAssets());
-    AnalyticsService& prompting = AnalyticsService::Install(engine(), {});
-    prompting.ScriptTrackingPrompt(answer);
-    Make("Startup").AddComponent<IDFAConsentStatusController>();
-    Frames(1);
-    EXPECT_FALSE(prompting.initialized()) << "the prompt is still up";
-    Frames(1);
-    EXPECT_TRUE(prompting.initialized());
-  }
-}
-
-TEST_F(Analytics, TheDesktopAnswersTheTrackingRequestAtOnce) {
-  std::vector<TrackingAuthorization> answers;
-  sdk.RequestTrackingAuthorization([&](TrackingAuthorization a) { answers.push_back(a); });
-  EXPECT_EQ(answers, std::vector{TrackingAuthorization::NotDetermined});
 }
 
 }  // namespace

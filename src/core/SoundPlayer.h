@@ -7,14 +7,15 @@
 
 namespace truck {
 
-class SoundManager : public Component {
+class SoundPlayer : public Component {
  public:
-  static inline Ref<SoundManager> instance;
+  static inline Ref<SoundPlayer> instance;
 
-  Ref<AudioSource> bgAudioSource;
-  Ref<AudioSource> soundsAudioSource;
-  std::shared_ptr<AudioClip> buttonClickClip, coinPickClip, purchaseClip, levelCompleteClip, coinsCounting,
-      bipClip, beepClip, hitClip, cashDeducted, checkPointClip, EngineStart, routeStarted, routeFinished;
+  Ref<AudioSource> musicSource;
+  Ref<AudioSource> effectsSource;
+  std::shared_ptr<AudioClip> buttonClickClip, coinPickClip, purchaseClip, levelCompleteClip,
+      coinsCountingClip, bipClip, beepClip, hitClip, cashDeductedClip, checkpointClip, engineStartClip,
+      routeStartedClip, routeFinishedClip;
 
   void Awake() override;
 
@@ -22,8 +23,8 @@ class SoundManager : public Component {
   void PlayOneShotClip(const std::shared_ptr<AudioClip>& clip);
   // Stops the effects source, one-shots included.
   void StopOneShotClip();
-  void SetSoundFx(float volume);
-  void SetMusicFx(float volume);
+  void SetEffectsVolume(float volume);
+  void SetMusicVolume(float volume);
   // The click of the menu and gameplay buttons.
   void PlayClick() { PlayOneShotClip(buttonClickClip); }
 };

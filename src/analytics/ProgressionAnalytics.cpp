@@ -1,4 +1,4 @@
-#include "analytics/GameAnalyticsController.h"
+#include "analytics/ProgressionAnalytics.h"
 
 #include <exception>
 
@@ -31,69 +31,68 @@ void Progression(ProgressionStatus status, int levelNo) {
 
 }  // namespace
 
-GameAnalyticsController* GameAnalyticsController::Instance() {
-  if (!instance) instance = Ref<GameAnalyticsController>(FindObjectOfType<GameAnalyticsController>());
+ProgressionAnalytics* ProgressionAnalytics::Instance() {
+  if (!instance) instance = Ref<ProgressionAnalytics>(FindObjectOfType<ProgressionAnalytics>());
   return instance.get();
 }
 
-void GameAnalyticsController::SendProgression(int status, int level) {
-  GameAnalyticsController* controller = Instance();
-  if (!controller) return;
+void ProgressionAnalytics::SendProgression(int status, int level) {
+  ProgressionAnalytics* analytics = Instance();
+  if (!analytics) return;
   switch (status) {
     case 1:
-      controller->LevelStartEvent(level);
+      analytics->LevelStartEvent(level);
       break;
     case 2:
-      controller->LevelCompleteEvent(level);
+      analytics->LevelCompleteEvent(level);
       break;
     case 3:
-      controller->LevelFailEvent(level);
+      analytics->LevelFailEvent(level);
       break;
     default:
       break;
   }
 }
 
-void GameAnalyticsController::Awake() {
+void ProgressionAnalytics::Awake() {
   if (!instance)
-    instance = Ref<GameAnalyticsController>(this);
+    instance = Ref<ProgressionAnalytics>(this);
   else if (instance.get() != this)
     Destroy(&gameObject());
 }
 
-void GameAnalyticsController::OnDestroy() {
+void ProgressionAnalytics::OnDestroy() {
   if (instance.get() == this) instance.Reset();
 }
 
-void GameAnalyticsController::LevelStartEvent(int levelNo) {
+void ProgressionAnalytics::LevelStartEvent(int levelNo) {
   Progression(ProgressionStatus::Start, levelNo);
 }
 
-void GameAnalyticsController::LevelCompleteEvent(int levelNo) {
+void ProgressionAnalytics::LevelCompleteEvent(int levelNo) {
   Progression(ProgressionStatus::Complete, levelNo);
 }
 
-void GameAnalyticsController::LevelFailEvent(int levelNo) {
+void ProgressionAnalytics::LevelFailEvent(int levelNo) {
   Progression(ProgressionStatus::Fail, levelNo);
 }
 
-bool GameAnalyticsController::UnlockOneWeaponOrVehicleOrPlayer(int completedLevelCount, int currentCoins,
-                                                               int playerNo) {
+bool ProgressionAnalytics::SendPurchaseEvent(int completedLevelCount, int currentCoins, int playerNo) {
   const std::string name =
       "playerpurchaselevel:" + std::to_string(completedLevelCount) + ":coins:" + std::to_string(currentCoins);
   return IntoSdk(
       [&](AnalyticsService& sdk) { return sdk.AddDesignEvent(name, static_cast<float>(playerNo)); });
 }
 
-void GameAnalyticsController::ShowCustomEvent() {
+void ProgressionAnalytics::SendTestEvent() {
   IntoSdk([](AnalyticsService& sdk) { return sdk.AddDesignEvent("world1:kill:robot:laser", 0.0f); });
 }
 
-TRUCK_COMPONENT(GameAnalyticsController) {
-  type.Op("LevelStartEvent", &GameAnalyticsController::LevelStartEvent)
-      .Op("LevelCompleteEvent", &GameAnalyticsController::LevelCompleteEvent)
-      .Op("LevelFailEvent", &GameAnalyticsController::LevelFailEvent)
-      .Op("ShowCustomEvent", &GameAnalyticsController::ShowCustomEvent);
+TRUCK_COMPONENT(ProgressionAnalytics) {
+  type.Op("LevelStartEvent", &ProgressionAnalytics::LevelStartEvent)
+      .Op("LevelCompleteEvent", &ProgressionAnalytics::LevelCompleteEvent)
+      .Op("LevelFailEvent", &ProgressionAnalytics::LevelFailEvent)
+      .Op("SendTestEvent", &ProgressionAnalytics::SendTestEvent);
 }
 
 }  // namespace truck

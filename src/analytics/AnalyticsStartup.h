@@ -5,18 +5,12 @@
 
 namespace truck {
 
-class IDFAConsentStatusController : public Component {
+class AnalyticsStartup : public Component {
  public:
   void Start() override;
 
-  // The four answers of the tracking prompt; each starts the SDK.
-  void GameAnalyticsATTListenerNotDetermined();
-  void GameAnalyticsATTListenerRestricted();
-  void GameAnalyticsATTListenerDenied();
-  void GameAnalyticsATTListenerAuthorized();
-
  private:
-  static void InitializeSdk();
+  static void StartSdk();
 };
 
 }  // namespace truck

@@ -8,15 +8,15 @@
 
 namespace truck {
 
-class GameAnalyticsController : public Component {
+class ProgressionAnalytics : public Component {
  public:
-  static inline Ref<GameAnalyticsController> instance;
+  static inline Ref<ProgressionAnalytics> instance;
 
   // The registered instance, searched for in the loaded scenes when there is none; null when none.
-  static GameAnalyticsController* Instance();
+  static ProgressionAnalytics* Instance();
 
   // The gameplay side's one entry: the progression event of status 1 (start), 2 (complete) or 3 (fail)
-  // for the level. Nothing for any other status, nor when no controller is loaded.
+  // for the level. Nothing for any other status, nor when no instance is loaded.
   static void SendProgression(int status, int level);
 
   void Awake() override;
@@ -26,8 +26,8 @@ class GameAnalyticsController : public Component {
   void LevelCompleteEvent(int levelNo);
   void LevelFailEvent(int levelNo);
   // False when the SDK could not take the event (the reason is logged).
-  bool UnlockOneWeaponOrVehicleOrPlayer(int completedLevelCount, int currentCoins, int playerNo);
-  void ShowCustomEvent();
+  bool SendPurchaseEvent(int completedLevelCount, int currentCoins, int playerNo);
+  void SendTestEvent();
 };
 
 }  // namespace truck
