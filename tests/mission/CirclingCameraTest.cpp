@@ -6,9 +6,9 @@
 namespace truck::testing {
 namespace {
 
-class CameraSlowMoTest : public EngineTest {};
+class CirclingCameraTest : public EngineTest {};
 
-TEST_F(CameraSlowMoTest, CirclesTheTruckAtItsSpeedAndKeepsLookingAtIt) {
+TEST_F(CirclingCameraTest, CirclesTheTruckAtItsSpeedAndKeepsLookingAtIt) {
   GameObject& truck = Make("Truck");
   truck.transform().SetPosition({5, 0, 5});
   GameObject& cam = Make("SlowMoCam");

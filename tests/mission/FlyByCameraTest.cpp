@@ -15,9 +15,9 @@ struct Pose {
 
 // A level with authored fly-by segments, the controller that holds it, and the gameplay camera with
 // its fly-by switched off as the scene has it.
-class CameraFlyTest : public EngineTest {
+class FlyByCameraTest : public EngineTest {
  public:
-  CameraFlyTest() {
+  FlyByCameraTest() {
     // The controller only holds the level here; its own start-up is not under test.
     GameObject& gmObject = Make("MissionController");
     gmObject.SetActive(false);
@@ -60,9 +60,9 @@ struct SpeedCase {
   float moveSpeed, rotateSpeed;
 };
 
-class CameraFlySpeeds : public CameraFlyTest, public ::testing::WithParamInterface<SpeedCase> {};
+class FlyBySpeeds : public FlyByCameraTest, public ::testing::WithParamInterface<SpeedCase> {};
 
-TEST_P(CameraFlySpeeds, EverySegmentTakesTwoAndAHalfSecondsAndEndsOnItsEndPose) {
+TEST_P(FlyBySpeeds, EverySegmentTakesTwoAndAHalfSecondsAndEndsOnItsEndPose) {
   const SpeedCase& c = GetParam();
   AddSegment(c.from, c.to);
   fly->SetEnabled(true);
@@ -84,14 +84,14 @@ TEST_P(CameraFlySpeeds, EverySegmentTakesTwoAndAHalfSecondsAndEndsOnItsEndPose) 
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Segments, CameraFlySpeeds,
+    Segments, FlyBySpeeds,
     ::testing::Values(SpeedCase{"TenUnitsQuarterTurn", {{0, 5, 0}, 0}, {{0, 5, 10}, 90}, 4, 36},
                       SpeedCase{"LongHalfTurn", {{0, 0, 0}, 0}, {{15, 0, 20}, 180}, 10, 72},
                       SpeedCase{"StraightOnly", {{1, 1, 1}, 45}, {{1, 6, 1}, 45}, 2, 0},
                       SpeedCase{"SamePlace", {{3, 4, 5}, 0}, {{3, 4, 5}, 0}, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(CameraFlyTest, SegmentsAreUsedInOrderAndPastTheLastTheThirdEndIsFlownAgain) {
+TEST_F(FlyByCameraTest, SegmentsAreUsedInOrderAndPastTheLastTheThirdEndIsFlownAgain) {
   AddSegment({{0, 10, 0}, 0}, {{0, 10, 10}, 90});    // 4 u/s, 36 deg/s
   AddSegment({{50, 10, 0}, 0}, {{50, 10, 20}, 0});   // 8 u/s
   AddSegment({{90, 10, 0}, 0}, {{90, 10, 5}, 180});  // 2 u/s, 72 deg/s
@@ -115,7 +115,7 @@ TEST_F(CameraFlyTest, SegmentsAreUsedInOrderAndPastTheLastTheThirdEndIsFlownAgai
   EXPECT_EQ(fly->counter, 4);
 }
 
-TEST_F(CameraFlyTest, ALevelWithoutSegmentsDoesNotHoldTheCameraUp) {
+TEST_F(FlyByCameraTest, ALevelWithoutSegmentsDoesNotHoldTheCameraUp) {
   camera().SetPosition({7, 7, 7});
   fly->SetEnabled(true);
   EXPECT_EQ(FramesUntilOff(), 1);
@@ -136,9 +136,9 @@ struct FlyDir {
   TempDir dir;
 };
 
-class CameraFlyHandOverTest : public FlyDir, public EngineTest {
+class FlyByHandOverTest : public FlyDir, public EngineTest {
  public:
-  CameraFlyHandOverTest() : EngineTest(dir.path()) {
+  FlyByHandOverTest() : EngineTest(dir.path()) {
     objective = &Make("ObjectivePanel");
     objective->SetActive(false);
     GameObject& cam = Make("GameplayCamera");
@@ -161,7 +161,7 @@ class CameraFlyHandOverTest : public FlyDir, public EngineTest {
   FlyByCamera* fly = nullptr;
 };
 
-TEST_F(CameraFlyHandOverTest, OnlyTheOpeningSegmentLeadsOnToTheObjectivePanelTwoSecondsLater) {
+TEST_F(FlyByHandOverTest, OnlyTheOpeningSegmentLeadsOnToTheObjectivePanelTwoSecondsLater) {
   ASSERT_TRUE(MissionController::instance && MissionController::instance->level);
   fly->SetEnabled(true);
   Seconds(2.5);

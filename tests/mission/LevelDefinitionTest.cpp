@@ -40,9 +40,9 @@ struct LevelDir {
   TempDir dir;
 };
 
-class LevelInfoTest : public LevelDir, public EngineTest {
+class LevelDefinitionTest : public LevelDir, public EngineTest {
  public:
-  LevelInfoTest() : EngineTest(dir.path()) {}
+  LevelDefinitionTest() : EngineTest(dir.path()) {}
   LevelDefinition* Spawn() {
     GameObject* tmpl = Resources::Current().Load("Levels/Level_T");
     if (!tmpl) return nullptr;
@@ -51,7 +51,7 @@ class LevelInfoTest : public LevelDir, public EngineTest {
   }
 };
 
-TEST_F(LevelInfoTest, ATemplateLoadsWithItsValuesAndReferencesIntoTheCopy) {
+TEST_F(LevelDefinitionTest, ATemplateLoadsWithItsValuesAndReferencesIntoTheCopy) {
   LogCapture log;
   LevelDefinition* level = Spawn();
   ASSERT_NE(level, nullptr);
@@ -77,7 +77,7 @@ TEST_F(LevelInfoTest, ATemplateLoadsWithItsValuesAndReferencesIntoTheCopy) {
   EXPECT_EQ(cp->message, "Turn left");
 }
 
-TEST_F(LevelInfoTest, InstanceFindsTheCurrentLevelAndTheNextOneAfterItGoes) {
+TEST_F(LevelDefinitionTest, InstanceFindsTheCurrentLevelAndTheNextOneAfterItGoes) {
   EXPECT_EQ(LevelDefinition::Instance(), nullptr);
   LevelDefinition* first = Spawn();
   EXPECT_EQ(LevelDefinition::Instance(), first);
@@ -92,9 +92,9 @@ struct TrailerCase {
   TrailerType used;
 };
 
-class LevelInfoTrailerType : public EngineTest, public ::testing::WithParamInterface<TrailerCase> {};
+class LevelDefinitionTrailerType : public EngineTest, public ::testing::WithParamInterface<TrailerCase> {};
 
-TEST_P(LevelInfoTrailerType, ContentNumbersSelectTheTrailerAndUnknownOnesTheTanker) {
+TEST_P(LevelDefinitionTrailerType, ContentNumbersSelectTheTrailerAndUnknownOnesTheTanker) {
   GameObject& o = Make("Level");
   auto& level = o.AddComponent<LevelDefinition>();
   LoadContext ctx("level", world(), nullptr);
@@ -107,7 +107,7 @@ TEST_P(LevelInfoTrailerType, ContentNumbersSelectTheTrailerAndUnknownOnesTheTank
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Values, LevelInfoTrailerType,
+    Values, LevelDefinitionTrailerType,
     ::testing::Values(TrailerCase{0, TrailerType::OilTanker}, TrailerCase{1, TrailerType::Cargo},
                       TrailerCase{2, TrailerType::CarCarrier}, TrailerCase{3, TrailerType::Flatbed},
                       TrailerCase{4, TrailerType::Transport}, TrailerCase{5, TrailerType::Logs},
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TrailerCase{8, TrailerType::FireLoader}, TrailerCase{9, TrailerType::Forklift},
                       TrailerCase{10, TrailerType::OilTanker}, TrailerCase{-1, TrailerType::OilTanker}));
 
-TEST(LevelInfoEnums, OtherEnumerationsKeepTheirContentNumbers) {
+TEST(LevelDefinitionEnums, OtherEnumerationsKeepTheirContentNumbers) {
   EXPECT_EQ(static_cast<int>(VehicleType::Truck), 0);
   EXPECT_EQ(static_cast<int>(VehicleType::Forklift), 1);
   EXPECT_EQ(static_cast<int>(ForkLoad::Box), 0);
@@ -129,9 +129,9 @@ struct CheckCase {
   std::vector<std::string> lines;
 };
 
-class LevelInfoCheckOK : public EngineTest, public ::testing::WithParamInterface<CheckCase> {};
+class LevelDefinitionCheck : public EngineTest, public ::testing::WithParamInterface<CheckCase> {};
 
-TEST_P(LevelInfoCheckOK, NamesEachObjectLeftActiveInOrderAndChangesNothing) {
+TEST_P(LevelDefinitionCheck, NamesEachObjectLeftActiveInOrderAndChangesNothing) {
   const CheckCase& c = GetParam();
   GameObject& o = Make("Level_5");
   auto& level = o.AddComponent<LevelDefinition>();
@@ -153,7 +153,7 @@ TEST_P(LevelInfoCheckOK, NamesEachObjectLeftActiveInOrderAndChangesNothing) {
   EXPECT_EQ(level.parkingPoint->activeSelf(), c.parking);
 }
 
-INSTANTIATE_TEST_SUITE_P(Templates, LevelInfoCheckOK,
+INSTANTIATE_TEST_SUITE_P(Templates, LevelDefinitionCheck,
                          ::testing::Values(CheckCase{"AllInactive", false, false, false, false, {}},
                                            CheckCase{"ParkingOnly",
                                                      false,
@@ -177,9 +177,9 @@ struct HealthCase {
   bool shownBefore;
 };
 
-class LevelInfoHealthBar : public EngineTest, public ::testing::WithParamInterface<HealthCase> {};
+class LevelDefinitionHealthBar : public EngineTest, public ::testing::WithParamInterface<HealthCase> {};
 
-TEST_P(LevelInfoHealthBar, IsShownOrHiddenFromTheLevelsCreation) {
+TEST_P(LevelDefinitionHealthBar, IsShownOrHiddenFromTheLevelsCreation) {
   // The controller registered itself before the level is created; its own start-up is not under test.
   GameObject& gmObject = Make("MissionController");
   gmObject.SetActive(false);
@@ -196,16 +196,16 @@ TEST_P(LevelInfoHealthBar, IsShownOrHiddenFromTheLevelsCreation) {
   EXPECT_EQ(health.activeSelf(), GetParam().showsHealthBar);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelInfoHealthBar,
+INSTANTIATE_TEST_SUITE_P(Levels, LevelDefinitionHealthBar,
                          ::testing::Values(HealthCase{true, false}, HealthCase{false, true},
                                            HealthCase{true, true}, HealthCase{false, false}));
 
-TEST_F(LevelInfoTest, WithoutAControllerALevelStillLoads) {
+TEST_F(LevelDefinitionTest, WithoutAControllerALevelStillLoads) {
   EXPECT_FALSE(MissionController::instance);
   EXPECT_NE(Spawn(), nullptr);
 }
 
-TEST_F(LevelInfoTest, SetTrailerPlacesACopyUnderTheMountWithNoOffset) {
+TEST_F(LevelDefinitionTest, PlaceTrailerPutsACopyUnderTheMountWithNoOffset) {
   GameObject& o = Make("Level");
   auto& level = o.AddComponent<LevelDefinition>();
   GameObject& mount = Make("TrailerPos");

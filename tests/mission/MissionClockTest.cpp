@@ -9,7 +9,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
-TEST(GameManagerClockFormat, MinutesThenTwoDigitSeconds) {
+TEST(MissionClockFormat, MinutesThenTwoDigitSeconds) {
   const std::pair<int, const char*> cases[] = {{125, "2 : 05"}, {0, "0 : 00"},  {59, "0 : 59"},
                                                {60, "1 : 00"},  {61, "1 : 01"}, {600, "10 : 00"}};
   for (const auto& [seconds, text] : cases)

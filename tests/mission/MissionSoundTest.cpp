@@ -14,9 +14,9 @@ using ::testing::IsEmpty;
 using ::testing::Not;
 
 // The sound player with long silent clips, so what was started is still sounding when the test looks.
-class GameManagerSoundTest : public MissionTest {
+class MissionSoundTest : public MissionTest {
  public:
-  GameManagerSoundTest() {
+  MissionSoundTest() {
     GameObject& object = Make("Sound");
     auto& source = object.AddComponent<AudioSource>();
     auto& player = object.AddComponent<SoundPlayer>();
@@ -38,7 +38,7 @@ class GameManagerSoundTest : public MissionTest {
   static void Silence() { SoundPlayer::instance->StopOneShotClip(); }
 };
 
-TEST_F(GameManagerSoundTest, ButtonsClickExceptTheFirstLevelsWayBackToTheMenu) {
+TEST_F(MissionSoundTest, ButtonsClickExceptTheFirstLevelsWayBackToTheMenu) {
   struct Case {
     const char* name;
     int level;
@@ -78,7 +78,7 @@ TEST_F(GameManagerSoundTest, ButtonsClickExceptTheFirstLevelsWayBackToTheMenu) {
   }
 }
 
-TEST_F(GameManagerSoundTest, TheCoinSoundRunsWhileTheResultCountsUp) {
+TEST_F(MissionSoundTest, TheCoinSoundRunsWhileTheResultCountsUp) {
   MissionController& gm = Begin(3);
   gm.MissionComplete();
   RunFor(4.1);

@@ -44,8 +44,8 @@ class SequencesTest : public TruckTest {
     mission->craneRotateButton = Hidden("craneRotateButton");
     mission->pickUpBar = &Hidden("pickUpBar")->AddComponent<Image>();
     mission->pickUpBar->fillAmount = 0;  // as the level's start leaves it
-    mission->turningCrane = &Make("Carain");
-    carain = &WithRotateAnimator(*mission->turningCrane);
+    mission->turningCrane = &Make("TurningCrane");
+    turningCrane = &WithRotateAnimator(*mission->turningCrane);
 
     endPos->SetPositionAndRotation({40, 0, 60}, QuatFromEuler({0, 30, 0}));
     level->stopCamera = Marker("CamPos", {30, 12, 40}, {25, 40, 0});
@@ -119,7 +119,7 @@ class SequencesTest : public TruckTest {
     return frames;
   }
 
-  Animator* carain = nullptr;
+  Animator* turningCrane = nullptr;
 };
 
 // ---- the fuel and tanker stops: glide, fixed view, button ----
@@ -240,9 +240,9 @@ struct LiftLoad {
   const char* shown;  // the load on the forks, or nullptr
 };
 
-class LifterUpLoad : public SequencesTest, public ::testing::WithParamInterface<LiftLoad> {};
+class ForkLiftStopLoad : public SequencesTest, public ::testing::WithParamInterface<LiftLoad> {};
 
-TEST_P(LifterUpLoad, GlidesToTheLoadAndShowsTheLevelsKindOnTheForks) {
+TEST_P(ForkLiftStopLoad, GlidesToTheLoadAndShowsTheLevelsKindOnTheForks) {
   const LiftLoad& c = GetParam();
   level->forkLoad = static_cast<ForkLoad>(c.pickObj);
   TruckController& truck = RiggedTruck();
@@ -262,7 +262,7 @@ TEST_P(LifterUpLoad, GlidesToTheLoadAndShowsTheLevelsKindOnTheForks) {
     EXPECT_EQ(load->activeSelf(), c.shown && load->name() == c.shown) << load->name();
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, LifterUpLoad,
+INSTANTIATE_TEST_SUITE_P(Kinds, ForkLiftStopLoad,
                          ::testing::Values(LiftLoad{0, "forkBox"}, LiftLoad{1, "forkBurningCar"},
                                            LiftLoad{2, "forkSecondCar"}, LiftLoad{3, nullptr},
                                            LiftLoad{-1, nullptr}),
@@ -333,13 +333,13 @@ INSTANTIATE_TEST_SUITE_P(TrailerTypes, CraneParking,
                            return "type_" + std::to_string(static_cast<int>(info.param.type));
                          });
 
-TEST_F(SequencesTest, CraneDelayDownTurnsTheCraneASecondLater) {
+TEST_F(SequencesTest, CraneTurnZoneTurnsTheCraneASecondLater) {
   TruckController& truck = RiggedTruck();
   truck.StartSequence(truck.CraneTurnSequence());
   Seconds(0.9);
-  EXPECT_FALSE(carain->GetBool("rotate"));
+  EXPECT_FALSE(turningCrane->GetBool("rotate"));
   Seconds(0.2);
-  EXPECT_TRUE(carain->GetBool("rotate"));
+  EXPECT_TRUE(turningCrane->GetBool("rotate"));
 }
 
 // ---- the short ones: a brake, a fixed view ----
