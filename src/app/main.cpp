@@ -51,6 +51,7 @@ struct Options {
   std::string screenshotDir = "screenshots";
   std::optional<std::int32_t> autoplay;
   std::string autoplayRoute;
+  bool campaign = false;
 };
 
 bool WriteReport(const std::string& file, truck::Engine& engine, std::uint64_t frames) {
@@ -97,6 +98,10 @@ int main(int argc, char** argv) {
   cli.add_option("--autoplay-route", o.autoplayRoute, "With --autoplay: drive this route file instead")
       ->check(CLI::ExistingFile)
       ->needs(autoplay);
+  cli.add_flag("--autoplay-campaign", o.campaign,
+               "Play the levels in order in one save from the first one, print the first level that cannot "
+               "be won or played and quit")
+      ->excludes(autoplay);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -155,7 +160,7 @@ int main(int argc, char** argv) {
     engine.SetInputSource(std::make_unique<truck::SdlInput>());
   if (window && truck::SdlInput::Current()) {
     // The autoplay driver holds the analog controls itself; a pad would fight it.
-    if (!o.autoplay)
+    if (!o.autoplay && !o.campaign)
       truck::DrivingInput::SetAnalogSource([] {
         return truck::DrivingInput::Analog{truck::SdlInput::Throttle(), truck::SdlInput::Brake(),
                                            truck::SdlInput::Steering()};
@@ -172,6 +177,10 @@ int main(int argc, char** argv) {
   }
   if (!engine.scenes().LoadSceneNow(o.scene)) {
     std::cerr << "truckgame: the scene '" << o.scene << "' failed to load (see the log)\n";
+    return 1;
+  }
+  if (o.campaign && !truck::Autoplay::InstallCampaign()) {
+    std::cerr << "truckgame: the autoplay driver could not be made (see the log)\n";
     return 1;
   }
   if (o.autoplay && !truck::Autoplay::Install(*o.autoplay - 1, o.autoplayRoute)) {

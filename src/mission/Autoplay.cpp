@@ -66,6 +66,12 @@ Autoplay* Autoplay::Install(std::int32_t level, const std::string& routeFile) {
   return autoplay;
 }
 
+Autoplay* Autoplay::InstallCampaign() {
+  Autoplay* autoplay = Install(0, {});
+  if (autoplay) autoplay->campaign = true;
+  return autoplay;
+}
+
 void Autoplay::Awake() {
   DontDestroyOnLoad(gameObject());
 }
@@ -308,18 +314,51 @@ void Autoplay::Drive(MissionController& mission) {
 
 void Autoplay::GiveUp(std::string_view reason) {
   log::Error("autoplay: level {} cannot be played: {}", level + 1, reason);
+  if (campaign) return EndCampaign(2, fmt::format("first level it cannot play: {} ({})", level + 1, reason));
   finished_ = true;
   Engine::Current().app().Quit(2);
 }
 
 void Autoplay::Finish() {
-  finished_ = true;
-  if (outcome_ == "completed")
+  const bool won = outcome_ == "completed";
+  if (won)
     log::Info("autoplay: level {} completed in {:.1f} s, reward {} coins, balance {}", level + 1,
               missionSeconds_, reward_, coins_);
   else
     log::Info("autoplay: level {} {} ({:.1f} s), balance {}", level + 1, outcome_, missionSeconds_, coins_);
-  Engine::Current().app().Quit();
+  if (!campaign) {
+    finished_ = true;
+    Engine::Current().app().Quit();
+    return;
+  }
+  if (!won) return EndCampaign(1, fmt::format("first level it cannot win: {} ({})", level + 1, outcome_));
+  if (level + 1 >= kLevels) return EndCampaign(0, fmt::format("all {} levels won", kLevels));
+  NextCampaignLevel();
+}
+
+void Autoplay::NextCampaignLevel() {
+  ++level;
+  seen_.clear();
+  mission_.Reset();
+  route_.Reset();
+  routeRead_ = false;
+  nextButton_ = 0;
+  held_.clear();
+  path_.clear();
+  segment_ = 1;
+  caption_.clear();
+  outcome_.clear();
+  missionSeconds_ = 0;
+  coins_ = reward_ = 0;
+  missionSeen_ = vehicleSeen_ = false;
+  log::Info("autoplay: playing level {}", level + 1);
+}
+
+void Autoplay::EndCampaign(int exitCode, const std::string& summary) {
+  finished_ = true;
+  log::Info("autoplay campaign: {} levels won in one save; {}", level + (outcome_ == "completed" ? 1 : 0),
+            summary);
+  Engine::Current().app().Quit(exitCode);
 }
 
 TRUCK_COMPONENT(Autoplay) {

@@ -5,6 +5,11 @@
 // the mission's scene is gone, prints the outcome and ends the run. It never moves the truck itself:
 // what it proves is that the level can be won with the real controls. A level the game cannot set up
 // (no template) ends the run with an error and exit status 2.
+//
+// A campaign plays from the first level on in one save: each level won leads through its result screen
+// (and the menus, where Next goes there) to the next one, until the last level is won (exit status 0),
+// a level is lost (1) or a level cannot be played (2); the run then names the first level it could not
+// win or play.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -45,6 +50,11 @@ class Autoplay : public Component {
   // Makes the driver from the template "Autoplay/Driver"; it lives across scene loads. nullptr, with
   // the reason logged, when the template is missing.
   static Autoplay* Install(std::int32_t level, const std::string& routeFile);
+  // The same, for a campaign from the first level on.
+  static Autoplay* InstallCampaign();
+
+  static constexpr std::int32_t kLevels = 30;
+  bool campaign = false;
 
   // "completed" or "failed: <reason>" once the mission is over; empty before.
   const std::string& outcome() const { return outcome_; }
@@ -65,6 +75,9 @@ class Autoplay : public Component {
   void Watch(MissionController& mission);
   void Drive(MissionController& mission);
   void Finish();
+  // A campaign moves on to the next level; the state of the one just won is dropped.
+  void NextCampaignLevel();
+  void EndCampaign(int exitCode, const std::string& summary);
   // Ends the run with exit status 2: the level cannot be played at all.
   void GiveUp(std::string_view reason);
   // A route button written "hold:<path>" is pressed and held until it hides itself.

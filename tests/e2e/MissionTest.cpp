@@ -127,10 +127,27 @@ TEST(E2eMission, ALevelWithoutATemplateEndsTheRunWithExitStatusTwo) {
     store->SetInt("PrivacyPolicy", 1);
     store->SetInt("LevelsUnlocked", 8);
   }
-  const GameRun run = RunGame({"--headless", "--autoplay", "9", "--seconds", "120", "--data-dir", data.string()});
+  const GameRun run =
+      RunGame({"--headless", "--autoplay", "9", "--seconds", "120", "--data-dir", data.string()});
   EXPECT_EQ(run.exitCode, 2) << run.output;
-  EXPECT_THAT(run.output, HasSubstr("autoplay: level 9 cannot be played: the game has no level template for it"));
+  EXPECT_THAT(run.output,
+              HasSubstr("autoplay: level 9 cannot be played: the game has no level template for it"));
   EXPECT_THAT(run.output, Not(HasSubstr("120 s of game time"))) << "it does not run until the time limit";
+}
+
+TEST(E2eMission, ACampaignWinsTheLevelsInOrderInOneSaveAndNamesTheFirstItCannotPlay) {
+  TempDir dir;
+  const auto data = dir.path() / "data";
+  const GameRun run = RunGame({"--headless", "--autoplay-campaign", "--data-dir", data.string()});
+  // Levels 1 to 8 have templates; level 9 is the first without one.
+  for (int level = 1; level <= 8; ++level)
+    EXPECT_THAT(run.output, HasSubstr("autoplay: level " + std::to_string(level) + " completed")) << level;
+  EXPECT_THAT(run.output,
+              HasSubstr("autoplay campaign: 8 levels won in one save; first level it cannot play: 9"));
+  EXPECT_EQ(run.exitCode, 2) << run.output;
+  const Progress progress = ReadProgress(data);
+  EXPECT_EQ(progress.levelsUnlocked, 8) << "won one after another in the same save";
+  EXPECT_EQ(progress.currentLevel, 8);
 }
 
 // Ways to lose level 2, each driven by a route of its own.
