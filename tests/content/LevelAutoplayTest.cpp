@@ -11,6 +11,7 @@
 #include "mission/Autoplay.h"
 #include "mission/AutoplayRoute.h"
 #include "mission/MissionController.h"
+#include "mission/TruckController.h"
 #include "platform/store/Prefs.h"
 #include "platform/time/Clock.h"
 #include "support/EngineFixture.h"
@@ -48,6 +49,8 @@ TEST_P(LevelAutoplay, IsWonWithTheRealControls) {
   const AutoplayRoute* route = gm->level->GetComponent<AutoplayRoute>();
   ASSERT_NE(route, nullptr) << "the level keeps its autoplay data with it";
   EXPECT_GT(gm->secondsLeft, 0);
+  ASSERT_TRUE(gm->playerTruck);
+  EXPECT_EQ(gm->playerTruck->health, gm->playerTruck->maxHealth) << "the route keeps clear of the hurdles";
   EXPECT_THAT(log.Errors(), ::testing::IsEmpty());
 }
 
