@@ -1,16 +1,20 @@
 // The downtown environment as the gameplay scene adds it: it loads on top of a running scene without
-// errors, its roads are flat and clear at the points docs/city1.md gives level authors, the canal is a
-// water zone under the bridges, and the named facilities are where the map puts them.
+// errors, its roads are flat and clear at the points docs/city1.md gives level authors (with every
+// district shown), the canal is a water zone under the bridges, the named facilities are where the map
+// puts them, and its street lamps carry their light cones.
 #include <gmock/gmock.h>
 
 #include <algorithm>
 #include <functional>
+#include <string>
 
 #include "platform/object/SceneManager.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "support/DistrictStandIns.h"
 #include "support/EngineFixture.h"
+#include "world/StreetLights.h"
 
 namespace truck::testing {
 namespace {
@@ -29,6 +33,11 @@ class City1Test : public EngineTest {
   }
   Scene* city() { return engine().scenes().GetSceneByName("City_1"); }
   GameObject* Named(const std::string& path) { return world().Find(path); }
+  // The city as a whole, every district made and shown, as the checks of the map need it.
+  void ShowWholeCity() {
+    StandInEveryDistrict();
+    Frames(2);
+  }
 
   LogCapture log;
   std::shared_ptr<AsyncOperation> op;
@@ -68,6 +77,7 @@ TEST_F(City1Test, LoadsOnTopOfTheRunningSceneWithOneSunAndNoActiveCamera) {
 }
 
 TEST_F(City1Test, RoadPointsFromTheMapAreDrivableGroundAtZero) {
+  ShowWholeCity();
   // Junctions, mid-block points, both bridge decks in the middle, the plaza lanes and the bays.
   const glm::vec3 points[] = {{0, 0, 0},      {80, 0, 80},  {-80, 0, -80},   {160, 0, -160},
                               {-160, 0, 160}, {0, 0, 40},   {40, 0, 0},      {-120, 0, 80},
@@ -84,6 +94,7 @@ TEST_F(City1Test, RoadPointsFromTheMapAreDrivableGroundAtZero) {
 }
 
 TEST_F(City1Test, EveryLaneIsClearOverItsWholeLengthSaveTheTollBarriers) {
+  ShowWholeCity();
   struct Lane {
     glm::vec3 from, to;
   };
@@ -113,6 +124,7 @@ TEST_F(City1Test, EveryLaneIsClearOverItsWholeLengthSaveTheTollBarriers) {
 }
 
 TEST_F(City1Test, JunctionCornersLeaveTurningRoomForATrailer) {
+  ShowWholeCity();
   // Nothing raised within 12 m of each kerb corner: the inner radius of a turn stays at 12 m or more.
   for (float jx : kRoads)
     for (float jz : kRoads)
@@ -131,6 +143,7 @@ TEST_F(City1Test, JunctionCornersLeaveTurningRoomForATrailer) {
 }
 
 TEST_F(City1Test, TheCanalIsAWaterTriggerUnderTheBridges) {
+  ShowWholeCity();
   GameObject* water = Named("Canal/Water");
   ASSERT_NE(water, nullptr);
   EXPECT_EQ(water->tag(), "Water");
@@ -177,6 +190,34 @@ TEST_F(City1Test, FacilitiesAndDoorsExistByName) {
   int arms = 0;
   Visit(*Named("TollPlaza"), [&](GameObject& o) { arms += o.name() == "Arm"; });
   EXPECT_EQ(arms, 4);
+}
+
+TEST_F(City1Test, EveryStreetLampCarriesItsLightConeAsPlaceConesLeavesIt) {
+  ShowWholeCity();
+  int lamps = 0, lights = 0;
+  for (GameObject* root : city()->GetRootGameObjects())
+    Visit(*root, [&](GameObject& o) { lamps += o.name().starts_with("LampPost_"); });
+  for (const StreetLights* street : FindObjectsOfType<StreetLights>()) {
+    SCOPED_TRACE(street->gameObject().name());
+    EXPECT_EQ(street->lightCone, "Effects/LightCone");
+    EXPECT_TRUE(street->conesOn);
+    for (const Ref<Transform>& light : street->lights) {
+      ASSERT_TRUE(light);
+      ++lights;
+      ASSERT_NE(light->parent(), nullptr);
+      EXPECT_TRUE(light->parent()->gameObject().name().starts_with("LampPost_"));
+      ASSERT_GE(light->childCount(), 1u);
+      const Transform& cone = light->GetChild(0);
+      EXPECT_EQ(cone.gameObject().name(), StreetLights::kConeName);
+      EXPECT_LT(glm::distance(cone.localPosition(), street->conePosition), 1e-4f);
+      EXPECT_NEAR(std::abs(cone.localRotation().w), 1.0f, 1e-6f) << "unrotated";
+      EXPECT_TRUE(cone.gameObject().activeInHierarchy());
+      // The cone hangs under the lamp's head, clear of the ground.
+      EXPECT_GT(cone.position().y, 1.0f);
+    }
+  }
+  EXPECT_EQ(lamps, 30);
+  EXPECT_EQ(lights, lamps) << "one light for every lamp";
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The port environment as the gameplay scene adds it: it loads on top of a running scene without errors,
-// its roads, bays and forklift area are flat and clear at the places docs/city2.md gives level authors,
-// the quay drops a truck into the water, and the gantry cranes play the lower and rotate steps that the
-// crane missions drive. The values below are the map's.
+// its roads, bays and forklift area are flat and clear at the places docs/city2.md gives level authors
+// (with every district shown), the quay drops a truck into the water, and the gantry cranes play the
+// lower and rotate steps that the crane missions drive. The values below are the map's.
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "support/DistrictStandIns.h"
 #include "support/EngineFixture.h"
 
 namespace truck::testing {
@@ -39,6 +40,11 @@ class City2Test : public EngineTest {
   Scene* city() { return engine().scenes().GetSceneByName("City_2"); }
   GameObject* Named(const std::string& path) { return world().Find(path); }
   void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
+  // The city as a whole, every district made and shown, as the checks of the map need it.
+  void ShowWholeCity() {
+    StandInEveryDistrict();
+    Frames(2);
+  }
 
   LogCapture log;
   std::shared_ptr<AsyncOperation> op;
@@ -96,6 +102,7 @@ TEST_F(City2Test, LoadsOnTopOfTheRunningSceneWithOneSunAndNoActiveCamera) {
 }
 
 TEST_F(City2Test, PlacesFromTheMapAreDrivableGroundAtZero) {
+  ShowWholeCity();
   const glm::vec3 points[] = {// junctions and the east road
                               {-150, 0, -90},
                               {0, 0, -90},
@@ -144,6 +151,7 @@ TEST_F(City2Test, PlacesFromTheMapAreDrivableGroundAtZero) {
 }
 
 TEST_F(City2Test, EveryLaneAndBayIsClearOverItsWholeLength) {
+  ShowWholeCity();
   struct Lane {
     glm::vec3 from, to;
   };
@@ -176,6 +184,7 @@ TEST_F(City2Test, EveryLaneAndBayIsClearOverItsWholeLength) {
 }
 
 TEST_F(City2Test, JunctionCornersLeaveTurningRoomForATrailer) {
+  ShowWholeCity();
   // Nothing raised within 12 m of each kerb corner: the inner radius of a turn stays at 12 m or more.
   for (float jx : kRoadsNS)
     for (float jz : kRoadsEW)
@@ -192,6 +201,7 @@ TEST_F(City2Test, JunctionCornersLeaveTurningRoomForATrailer) {
 }
 
 TEST_F(City2Test, SpawnPointsHaveSixtyMetresOfClearLaneAhead) {
+  ShowWholeCity();
   struct Spawn {
     glm::vec3 at, heading;
   };
@@ -213,6 +223,7 @@ TEST_F(City2Test, SpawnPointsHaveSixtyMetresOfClearLaneAhead) {
 class QuayEdge : public City2Test, public ::testing::WithParamInterface<float> {};
 
 TEST_P(QuayEdge, OnlyALowKerbStandsBetweenTheApronAndTheWater) {
+  ShowWholeCity();
   const float x = GetParam();
   GameObject* water = Named("Quay/Water");
   ASSERT_NE(water, nullptr);
@@ -242,6 +253,7 @@ TEST_P(QuayEdge, OnlyALowKerbStandsBetweenTheApronAndTheWater) {
 INSTANTIATE_TEST_SUITE_P(Points, QuayEdge, ::testing::Values(-230.0f, -70.0f, 10.0f, 170.0f, 250.0f));
 
 TEST_F(City2Test, TheForkliftAreaIsFlatAndOpen) {
+  ShowWholeCity();
   // 40 x 40 m around (-116, 66): no kerb, post or platform anywhere inside.
   for (float x = -135; x <= -97; x += 2)
     for (float z = 47; z <= 85; z += 2) {
@@ -288,6 +300,7 @@ TEST_F(City2Test, FacilitiesExistByName) {
 }
 
 TEST_F(City2Test, TheThirdBayHasRailsAndMarkingsButNoCrane) {
+  ShowWholeCity();
   for (const char* part : {"RailW", "RailE", "LoadSpot", "StopBar"}) {
     SCOPED_TRACE(part);
     EXPECT_NE(Named(std::string("ContainerYard/Bay_3/") + part), nullptr);
@@ -307,6 +320,7 @@ TEST_F(City2Test, TheThirdBayHasRailsAndMarkingsButNoCrane) {
 }
 
 TEST_F(City2Test, ALevelsCraneCopyFitsTheFreeBay) {
+  ShowWholeCity();
   // A level template brings its own crane to the free bay; its legs and sills must land on open rails.
   GameObject* original = engine().resources().Load("Port/GantryCrane");
   ASSERT_NE(original, nullptr);
