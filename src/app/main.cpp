@@ -51,6 +51,7 @@ struct Options {
   std::string screenshotDir = "screenshots";
   std::optional<std::int32_t> autoplay;
   std::string autoplayRoute;
+  bool developer = false;
 };
 
 bool WriteReport(const std::string& file, truck::Engine& engine, std::uint64_t frames) {
@@ -97,6 +98,9 @@ int main(int argc, char** argv) {
   cli.add_option("--autoplay-route", o.autoplayRoute, "With --autoplay: drive this route file instead")
       ->check(CLI::ExistingFile)
       ->needs(autoplay);
+  cli.add_flag("--developer", o.developer,
+               "Developer shortcuts: L starts the level's cut scene, N puts the truck on the end point, Tab "
+               "switches between normal and fast time");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -145,6 +149,7 @@ int main(int argc, char** argv) {
   }
 
   truck::Engine engine(std::move(options));
+  engine.app().SetDeveloperMode(o.developer);
   // The UI draws after the 3D frame, so it is added after the renderer; headless it still routes
   // scripted clicks.
   if (window) engine.AddSystem<truck::RenderSystem>(engine, *window);

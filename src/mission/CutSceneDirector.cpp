@@ -1,8 +1,8 @@
 #include "mission/CutSceneDirector.h"
 
+#include "mission/DeveloperKeys.h"
 #include "mission/MissionController.h"
 #include "mission/TruckController.h"
-#include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/object/Instantiate.h"
 #include "platform/object/Registry.h"
@@ -23,7 +23,7 @@ void CutSceneDirector::Awake() {
 
 void CutSceneDirector::Update() {
   // Developer shortcut, like the clock's Tab and the truck's N.
-  if (Input::Current().GetKeyDown(Key::L)) StartCutScene();
+  if (DeveloperKeyDown(Key::L)) StartCutScene();
 }
 
 void CutSceneDirector::StartCutScene() {
