@@ -27,7 +27,41 @@ void CutSceneDirector::Update() {
 }
 
 void CutSceneDirector::StartCutScene() {
+  if (playing_.running()) {
+    log::Info("Cut scene: a scene is playing; the next one waits for another zone");
+    return;
+  }
+  switch (cutSceneType) {
+    case CutSceneType::PedestriansCrossing:
+      return Play(PedestriansCrossingScene());
+    case CutSceneType::PetrolFill:
+      return Play(TruckSpotScene(true));
+    case CutSceneType::AnimalsCrossing:
+      return Play(AnimalsCrossingScene());
+    case CutSceneType::AccidentView:
+      return Play(AccidentViewScene());
+    case CutSceneType::CarLoad:
+      return Play(CarLoadScene());
+    case CutSceneType::Aeroplane:
+      return Play(AeroplaneScene());
+    case CutSceneType::StartingPoint:
+      return Play(TruckSpotScene(false));
+    case CutSceneType::CarFire:
+      return Play(CarFireScene());
+    case CutSceneType::FoodDelivery:
+      return Play(FoodDeliveryScene());
+    case CutSceneType::TankerFuelFill:
+      return Play(TankerFuelFillScene());
+    case CutSceneType::TruckLoad:
+      return Play(TruckLoadScene());
+  }
+  log::Error("Cut scene on '{}': no scene of type {}; the truck drives on", gameObject().path(),
+             static_cast<std::int32_t>(cutSceneType));
+}
+
+void CutSceneDirector::Play(Sequence scene) {
   sceneStarted.Invoke();
+  playing_ = StartSequence(std::move(scene));
 }
 
 // The truck has reached the level's cut-scene spot: the zone fires once and the scene owns the truck.
