@@ -52,6 +52,7 @@ struct Options {
   std::optional<std::int32_t> autoplay;
   std::string autoplayRoute;
   bool campaign = false;
+  bool developer = false;
 };
 
 bool WriteReport(const std::string& file, truck::Engine& engine, std::uint64_t frames) {
@@ -102,6 +103,9 @@ int main(int argc, char** argv) {
                "Play the levels in order in one save from the first one, print the first level that cannot "
                "be won or played and quit")
       ->excludes(autoplay);
+  cli.add_flag("--developer", o.developer,
+               "Developer shortcuts: L starts the level's cut scene, N puts the truck on the end point, Tab "
+               "switches between normal and fast time");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -150,6 +154,7 @@ int main(int argc, char** argv) {
   }
 
   truck::Engine engine(std::move(options));
+  engine.app().SetDeveloperMode(o.developer);
   // The UI draws after the 3D frame, so it is added after the renderer; headless it still routes
   // scripted clicks.
   if (window) engine.AddSystem<truck::RenderSystem>(engine, *window);

@@ -1,8 +1,8 @@
 #include "mission/CutSceneDirector.h"
 
+#include "mission/DeveloperKeys.h"
 #include "mission/MissionController.h"
 #include "mission/TruckController.h"
-#include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/object/Instantiate.h"
 #include "platform/object/Registry.h"
@@ -23,11 +23,45 @@ void CutSceneDirector::Awake() {
 
 void CutSceneDirector::Update() {
   // Developer shortcut, like the clock's Tab and the truck's N.
-  if (Input::Current().GetKeyDown(Key::L)) StartCutScene();
+  if (DeveloperKeyDown(Key::L)) StartCutScene();
 }
 
 void CutSceneDirector::StartCutScene() {
+  if (playing_.running()) {
+    log::Info("Cut scene: a scene is playing; the next one waits for another zone");
+    return;
+  }
+  switch (cutSceneType) {
+    case CutSceneType::PedestriansCrossing:
+      return Play(PedestriansCrossingScene());
+    case CutSceneType::PetrolFill:
+      return Play(TruckSpotScene(true));
+    case CutSceneType::AnimalsCrossing:
+      return Play(AnimalsCrossingScene());
+    case CutSceneType::AccidentView:
+      return Play(AccidentViewScene());
+    case CutSceneType::CarLoad:
+      return Play(CarLoadScene());
+    case CutSceneType::Aeroplane:
+      return Play(AeroplaneScene());
+    case CutSceneType::StartingPoint:
+      return Play(TruckSpotScene(false));
+    case CutSceneType::CarFire:
+      return Play(CarFireScene());
+    case CutSceneType::FoodDelivery:
+      return Play(FoodDeliveryScene());
+    case CutSceneType::TankerFuelFill:
+      return Play(TankerFuelFillScene());
+    case CutSceneType::TruckLoad:
+      return Play(TruckLoadScene());
+  }
+  log::Error("Cut scene on '{}': no scene of type {}; the truck drives on", gameObject().path(),
+             static_cast<std::int32_t>(cutSceneType));
+}
+
+void CutSceneDirector::Play(Sequence scene) {
   sceneStarted.Invoke();
+  playing_ = StartSequence(std::move(scene));
 }
 
 // The truck has reached the level's cut-scene spot: the zone fires once and the scene owns the truck.

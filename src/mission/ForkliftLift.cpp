@@ -35,9 +35,9 @@ Sequence TruckController::ForkLiftStopSequence() {
     forkTravel = glm::distance(forkTop->position(), forkBottom->position());
   const LevelDefinition* level = Level();
   TakeOver(body(), Mission(),
-           Needed(level ? EntryOf(level->forkCameras, 0) : Ref<Transform>(), kStep, "forkCameras entry 0"));
+           Needed(level ? EntryOf(level->stepCameras, 0) : Ref<Transform>(), kStep, "stepCameras entry 0"));
   for (Glide glide(
-           Needed(level ? EntryOf(level->forkStops, 0) : Ref<Transform>(), kStep, "forkStops entry 0"));
+           Needed(level ? EntryOf(level->stepStops, 0) : Ref<Transform>(), kStep, "stepStops entry 0"));
        glide.Advance(transform());)
     co_await nextFrame;
   if (MissionController* now = Mission()) ShowNeeded(now->liftForkButton, true, kStep, "lift button");
@@ -61,9 +61,9 @@ Sequence TruckController::ForkLiftStopSequence() {
 Sequence TruckController::ForkLowerStopSequence() {
   const LevelDefinition* level = Level();
   TakeOver(body(), Mission(),
-           Needed(level ? EntryOf(level->forkCameras, 1) : Ref<Transform>(), kStep, "forkCameras entry 1"));
+           Needed(level ? EntryOf(level->stepCameras, 1) : Ref<Transform>(), kStep, "stepCameras entry 1"));
   for (Glide glide(
-           Needed(level ? EntryOf(level->forkStops, 1) : Ref<Transform>(), kStep, "forkStops entry 1"));
+           Needed(level ? EntryOf(level->stepStops, 1) : Ref<Transform>(), kStep, "stepStops entry 1"));
        glide.Advance(transform());)
     co_await nextFrame;
   if (MissionController* now = Mission()) ShowNeeded(now->lowerForkButton, true, kStep, "lower button");

@@ -111,11 +111,13 @@ class LevelDefinition : public Component {
   Ref<GameObject> loadingCar;
   Ref<GameObject> fire;
   Ref<GameObject> fuelStream;
-  std::vector<Ref<GameObject>> characters;
+  std::vector<Ref<GameObject>> characters;  // entry n sets off along its path at the n-th delivery
   Ref<Animator> fuelAttendant;
   Ref<Animator> trailerAnimator;
-  std::vector<Ref<Transform>> forkCameras;   // entry 0: the lift stop's view, 1: the lowering stop's
-  std::vector<Ref<Transform>> forkStops;     // where the forklift stands for each
+  // The views and stands of a level's numbered stops: the forklift's lift stop (entry 0) and lowering
+  // stop (entry 1), or the food deliveries (entry n: the n-th delivery's view and where the truck stands).
+  std::vector<Ref<Transform>> stepCameras;
+  std::vector<Ref<Transform>> stepStops;
   Ref<GameObject> forkPickUp;                // the load standing in the level until the fork takes it
   std::vector<Ref<GameObject>> checkpoints;  // entry n leads to the n-th delivery
   Ref<Animator> craneAnimator;

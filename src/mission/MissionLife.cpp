@@ -12,6 +12,7 @@
 #include "core/ProgressStore.h"
 #include "core/SceneLoader.h"
 #include "core/SoundPlayer.h"
+#include "mission/DeveloperKeys.h"
 #include "mission/FlyByCamera.h"
 #include "mission/LevelDefinition.h"
 #include "mission/StepSupport.h"
@@ -266,8 +267,7 @@ Sequence MissionController::HideMessageAfter() {
 
 void MissionController::Update() {
   // Developer shortcut between normal and fast time; a paused mission (time standing still) stays paused.
-  if (Input::Current().GetKeyDown(Key::Tab) && Time::timeScale() > 0)
-    Time::SetTimeScale(5 - Time::timeScale());
+  if (DeveloperKeyDown(Key::Tab) && Time::timeScale() > 0) Time::SetTimeScale(5 - Time::timeScale());
   ScrollCheckpoints();
 }
 

@@ -38,6 +38,10 @@ Ref<Transform> EntryOf(const std::vector<Ref<Transform>>& list, std::size_t inde
   return index < list.size() ? list[index] : Ref<Transform>();
 }
 
+Ref<GameObject> EntryOf(const std::vector<Ref<GameObject>>& list, std::size_t index) {
+  return index < list.size() ? list[index] : Ref<GameObject>();
+}
+
 void SetKinematic(Rigidbody* body, bool kinematic) {
   if (body) body->SetIsKinematic(kinematic);
 }

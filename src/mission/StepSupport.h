@@ -58,8 +58,9 @@ const Ref<T>& Needed(const Ref<T>& ref, std::string_view step, std::string_view 
 // Shows or hides what a step needs, saying so when it is missing.
 void ShowNeeded(const Ref<GameObject>& object, bool shown, std::string_view step, std::string_view what);
 
-// The entry of a marker list, or none.
+// The entry of a marker or object list, or none.
 Ref<Transform> EntryOf(const std::vector<Ref<Transform>>& list, std::size_t index);
+Ref<GameObject> EntryOf(const std::vector<Ref<GameObject>>& list, std::size_t index);
 
 void SetKinematic(Rigidbody* body, bool kinematic);
 void SetDynamic(const Ref<GameObject>& object);

@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "core/Tags.h"
+#include "mission/DeveloperKeys.h"
 #include "mission/MissionController.h"
 #include "mission/ZoneTable.h"
-#include "platform/input/Input.h"
 #include "platform/object/Instantiate.h"
 #include "platform/object/Registry.h"
 #include "platform/physics/Collider.h"
@@ -74,7 +74,7 @@ void TruckController::Start() {
 
 void TruckController::Update() {
   // Developer shortcut: straight to the level's end point.
-  if (!Input::Current().GetKeyDown(Key::N)) return;
+  if (!DeveloperKeyDown(Key::N)) return;
   const LevelDefinition* level = Level();
   if (!level || !level->endPos) return;
   transform().SetPositionAndRotation(level->endPos->position(), level->endPos->rotation());

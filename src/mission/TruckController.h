@@ -12,7 +12,7 @@
 // the truck is shown again, so a parking never stays half done holding `parkingStep`.
 //
 // Key N (a tester's shortcut, like the clock's Tab key) puts the truck on the level's end point in
-// every build, so testers and scripted runs can reach the end of a level quickly.
+// developer mode, so testers and scripted runs can reach the end of a level quickly.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <vector>

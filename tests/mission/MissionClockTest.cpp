@@ -154,6 +154,7 @@ class TabKey final : public InputSource {
 TEST_F(MissionTest, TabSwitchesBetweenNormalAndFourTimesSpeedButLeavesAPauseAlone) {
   bool tabHeld = false;
   engine().SetInputSource(std::make_unique<TabKey>(tabHeld));
+  engine().app().SetDeveloperMode(true);
   Begin(3);
   // Paused (time standing still), Tab must not run the mission behind the pause panel.
   const std::pair<float, float> cases[] = {{1, 4}, {4, 1}, {0, 0}};
@@ -165,6 +166,17 @@ TEST_F(MissionTest, TabSwitchesBetweenNormalAndFourTimesSpeedButLeavesAPauseAlon
     Frames(1);
     EXPECT_EQ(Time::timeScale(), after) << before;
   }
+}
+
+TEST_F(MissionTest, TabLeavesTheTimeAloneOutsideDeveloperMode) {
+  bool tabHeld = false;
+  engine().SetInputSource(std::make_unique<TabKey>(tabHeld));
+  Begin(3);
+  tabHeld = true;
+  Frames(3);
+  tabHeld = false;
+  Frames(1);
+  EXPECT_EQ(Time::timeScale(), 1);
 }
 
 }  // namespace

@@ -166,9 +166,12 @@ TEST_F(TruckTest, TyresTurnMinus450DegreesInOneHundredFiftyStepsAndAnEmptyListSt
   }
 }
 
-TEST_F(TruckTest, KeyNPutsTheTruckOnTheLevelsEndPoint) {
+TEST_F(TruckTest, KeyNPutsTheTruckOnTheLevelsEndPointInDeveloperModeOnly) {
   TruckController& truck = SpawnTruck();
   endPos->SetPositionAndRotation({12, 0, 30}, QuatFromEuler({0, 90, 0}));
+  Tap(Key::N);
+  EXPECT_EQ(truck.transform().position(), kAway) << "a player's N does nothing";
+  engine().app().SetDeveloperMode(true);
   Tap(Key::M);
   EXPECT_EQ(truck.transform().position(), kAway) << "other keys do nothing";
   Tap(Key::N);

@@ -52,9 +52,9 @@ class SequencesTest : public TruckTest {
     level->craneSpot = Marker("CranePoint", {-20, 0, 15}, {0, -90, 0});
     level->craneCamera = Marker("CraneView", {-20, 18, 0}, {45, 0, 0});
     level->pickUpPose = Marker("EndExact", {70, 0.5f, -10}, {0, 180, 0});
-    level->forkCameras = {Marker("LiftView0", {0, 6, -12}, {20, 0, 0}),
+    level->stepCameras = {Marker("LiftView0", {0, 6, -12}, {20, 0, 0}),
                           Marker("LiftView1", {10, 6, -12}, {20, 10, 0})};
-    level->forkStops = {Marker("LiftStop0", {0, 0, 8}, {0, 15, 0}),
+    level->stepStops = {Marker("LiftStop0", {0, 0, 8}, {0, 15, 0}),
                         Marker("LiftStop1", {10, 0, 8}, {0, -15, 0})};
     level->fuelPump = Hidden("fuelPump");
     level->forkPickUp = &Make("PickUpObj");
@@ -253,10 +253,10 @@ TEST_P(ForkLiftStopLoad, GlidesToTheLoadAndShowsTheLevelsKindOnTheForks) {
   EXPECT_TRUE(Body(truck).isKinematic());
   EXPECT_FALSE(mission->drivingHud->activeSelf());
   EXPECT_FALSE(Camera().following());
-  ExpectOn(Camera().transform(), *level->forkCameras[0]);
+  ExpectOn(Camera().transform(), *level->stepCameras[0]);
 
   EXPECT_EQ(FramesUntil([&] { return Shown(&MissionController::liftForkButton); }), 101);
-  ExpectOn(truck.transform(), *level->forkStops[0]);
+  ExpectOn(truck.transform(), *level->stepStops[0]);
   EXPECT_FALSE(level->forkPickUp->activeSelf()) << "the load leaves the ground whatever its kind";
   for (const Ref<GameObject>& load : {truck.forkBox, truck.forkBurningCar, truck.forkSecondCar})
     EXPECT_EQ(load->activeSelf(), c.shown && load->name() == c.shown) << load->name();
@@ -275,9 +275,9 @@ TEST_F(SequencesTest, LifterDownGlidesToTheDropPointUnderTheSecondView) {
   TruckController& truck = RiggedTruck();
   truck.StartSequence(truck.ForkLowerStopSequence());
   EXPECT_FALSE(mission->drivingHud->activeSelf());
-  ExpectOn(Camera().transform(), *level->forkCameras[1]);
+  ExpectOn(Camera().transform(), *level->stepCameras[1]);
   EXPECT_EQ(FramesUntil([&] { return Shown(&MissionController::lowerForkButton); }), 101);
-  ExpectOn(truck.transform(), *level->forkStops[1]);
+  ExpectOn(truck.transform(), *level->stepStops[1]);
   EXPECT_FALSE(Shown(&MissionController::liftForkButton));
   EXPECT_TRUE(Body(truck).isKinematic());
 }
@@ -442,19 +442,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "Forklift",
                     "ForkLiftStop",
                     [](LevelDefinition& l) {
-                      l.forkCameras.clear();
-                      l.forkStops.clear();
+                      l.stepCameras.clear();
+                      l.stepStops.clear();
                     },
-                    {"forkCameras entry 0", "forkStops entry 0"},
+                    {"stepCameras entry 0", "stepStops entry 0"},
                     [](const SequencesTest& t) { return ShownIn(t, &MissionController::liftForkButton); }},
         MissingCase{"ForkLowerStop",
                     "Forklift",
                     "ForkLowerStop",
                     [](LevelDefinition& l) {
-                      l.forkCameras.resize(1);
-                      l.forkStops.resize(1);
+                      l.stepCameras.resize(1);
+                      l.stepStops.resize(1);
                     },
-                    {"forkCameras entry 1", "forkStops entry 1"},
+                    {"stepCameras entry 1", "stepStops entry 1"},
                     [](const SequencesTest& t) { return ShownIn(t, &MissionController::lowerForkButton); }},
         MissingCase{"CraneParking",
                     "Crane loading",

@@ -51,6 +51,11 @@ class Application {
   bool quitRequested() const { return quitRequested_; }
   int exitCode() const { return exitCode_; }
 
+  // Developer mode: the game's testing shortcuts (keys that skip ahead or start staged scenes) work only
+  // while it is on. Off unless the program's command line asks for it at start-up.
+  void SetDeveloperMode(bool on) { developerMode_ = on; }
+  bool developerMode() const { return developerMode_; }
+
   // Read by the windowing layer, which keeps the screen saver off while set.
   void SetKeepScreenOn(bool on) { keepScreenOn_ = on; }
   bool keepScreenOn() const { return keepScreenOn_; }
@@ -75,6 +80,7 @@ class Application {
   bool quitRequested_ = false;
   int exitCode_ = 0;
   bool keepScreenOn_ = false;
+  bool developerMode_ = false;
   int targetFrameRate_ = -1;
   int qualityLevel_ = 3;
   int nextListenerId_ = 1;
