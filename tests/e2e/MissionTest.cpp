@@ -136,18 +136,25 @@ TEST(E2eMission, ALevelWithoutATemplateEndsTheRunWithExitStatusTwo) {
 }
 
 TEST(E2eMission, ACampaignWinsTheLevelsInOrderInOneSaveAndNamesTheFirstItCannotPlay) {
+  // The first level index the game ships no template for is where the campaign has to stop.
+  int missing = 0;
+  while (std::filesystem::exists(GameAssets() / "prefabs" / "Levels" /
+                                 ("Level" + std::to_string(missing) + ".json")))
+    ++missing;
+  ASSERT_GT(missing, 1);
+  ASSERT_LT(missing, 30) << "with every level shipped, this test becomes: all 30 won, exit code 0";
   TempDir dir;
   const auto data = dir.path() / "data";
   const GameRun run = RunGame({"--headless", "--autoplay-campaign", "--data-dir", data.string()});
-  // Levels 1 to 8 have templates; level 9 is the first without one.
-  for (int level = 1; level <= 8; ++level)
+  for (int level = 1; level <= missing; ++level)
     EXPECT_THAT(run.output, HasSubstr("autoplay: level " + std::to_string(level) + " completed")) << level;
-  EXPECT_THAT(run.output,
-              HasSubstr("autoplay campaign: 8 levels won in one save; first level it cannot play: 9"));
+  EXPECT_THAT(run.output, HasSubstr("autoplay campaign: " + std::to_string(missing) +
+                                    " levels won in one save; first level it cannot play: " +
+                                    std::to_string(missing + 1)));
   EXPECT_EQ(run.exitCode, 2) << run.output;
   const Progress progress = ReadProgress(data);
-  EXPECT_EQ(progress.levelsUnlocked, 8) << "won one after another in the same save";
-  EXPECT_EQ(progress.currentLevel, 8);
+  EXPECT_EQ(progress.levelsUnlocked, missing) << "won one after another in the same save";
+  EXPECT_EQ(progress.currentLevel, missing);
 }
 
 // Ways to lose level 2, each driven by a route of its own.
