@@ -165,6 +165,12 @@ BENCHMARK_CAPTURE(BM_CityView, City_2, View{"City_2", {100, 0, 133}, {-1, 0, 0}}
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// The suburbs' Oak Street, eastbound, the homes and the diners ahead.
+BENCHMARK_CAPTURE(BM_CityView, City_3, View{"City_3", {-140, 0, 97}, {1, 0, 0}})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 // ---------------------------------------------------------------- the game loop
 
 struct Game {
