@@ -201,8 +201,8 @@ void BM_LevelSimulation(benchmark::State& state, std::int32_t level, bool drive)
   state.counters["p50_us"] = Percentile(controlled, 0.5);
   state.counters["p99_us"] = Percentile(controlled, 0.99);
 }
-// Level index 1 (checkpoints and parking) next to the two heaviest kinds of step: the forklift of index 7
-// and the crane of index 13.
+// Level index 1 (checkpoints and parking, downtown) next to the two heaviest kinds of step: the forklift
+// of index 7 and the crane of index 13, and to two levels of the suburbs.
 BENCHMARK_CAPTURE(BM_LevelSimulation, level1_autoplay, 1, true)
     ->UseManualTime()
     ->Iterations(5)
@@ -216,6 +216,15 @@ BENCHMARK_CAPTURE(BM_LevelSimulation, level7_forklift, 7, true)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LevelSimulation, level13_crane, 13, true)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+// The suburbs: the deer crossing of index 9 and the aeroplane pass of index 18, in City_3's districts.
+BENCHMARK_CAPTURE(BM_LevelSimulation, level9_city3_deer, 9, true)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LevelSimulation, level18_city3_aeroplane, 18, true)
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);

@@ -116,22 +116,34 @@ TEST(E2eMission, ALockedLevelEndsTheRunWithAClearMessage) {
   EXPECT_EQ(ReadReport(report)["quit"], true) << "it does not wait for the time limit";
 }
 
+// The first level index the game ships no template for.
+int FirstLevelWithoutTemplate() {
+  int index = 0;
+  while (std::filesystem::exists(GameAssets() / "prefabs" / "Levels" /
+                                 ("Level" + std::to_string(index) + ".json")))
+    ++index;
+  return index;
+}
+
 TEST(E2eMission, ALevelWithoutATemplateEndsTheRunWithExitStatusTwo) {
+  const int missing = FirstLevelWithoutTemplate();
+  ASSERT_LT(missing, 30) << "every level is shipped: nothing left to test here";
+  const std::string number = std::to_string(missing + 1);
   TempDir dir;
   const auto data = dir.path() / "data";
   std::filesystem::create_directories(data);
   {
-    // A save that has reached level 9, which the game has no template for.
+    // A save that has reached that level.
     auto store = SqliteKeyValueStore::Open(data / "progress.db");
     store->SetInt("IsConsentSetted", 1);
     store->SetInt("PrivacyPolicy", 1);
-    store->SetInt("LevelsUnlocked", 8);
+    store->SetInt("LevelsUnlocked", missing);
   }
   const GameRun run =
-      RunGame({"--headless", "--autoplay", "9", "--seconds", "120", "--data-dir", data.string()});
+      RunGame({"--headless", "--autoplay", number, "--seconds", "120", "--data-dir", data.string()});
   EXPECT_EQ(run.exitCode, 2) << run.output;
-  EXPECT_THAT(run.output,
-              HasSubstr("autoplay: level 9 cannot be played: the game has no level template for it"));
+  EXPECT_THAT(run.output, HasSubstr("autoplay: level " + number +
+                                    " cannot be played: the game has no level template for it"));
   EXPECT_THAT(run.output, Not(HasSubstr("120 s of game time"))) << "it does not run until the time limit";
 }
 
