@@ -90,7 +90,7 @@ TEST_P(E2eMissionWon, PaysUnlocksTheNextAndNextMovesOn) {
   ReturningPlayer(data, w.number - 1);
   const std::string number = std::to_string(w.number);
   const GameRun run =
-      RunGame({"--headless", "--autoplay", number, "--seconds", "200", "--data-dir", data.string()});
+      RunGame({"--headless", "--autoplay", number, "--seconds", "400", "--data-dir", data.string()});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_THAT(run.output, HasSubstr("autoplay: level " + number + " completed"));
   const Progress progress = ReadProgress(data);
@@ -103,7 +103,8 @@ TEST_P(E2eMissionWon, PaysUnlocksTheNextAndNextMovesOn) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, E2eMissionWon,
                          ::testing::Values(Win{"CheckpointsThenParking", 2, 600},
-                                           Win{"WoodenTrailerDroppedInItsBay", 4, 800}),
+                                           Win{"WoodenTrailerDroppedInItsBay", 4, 800},
+                                           Win{"ThreeFoodDeliveriesInTheSuburbs", 12, 1500}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(E2eMission, ALockedLevelEndsTheRunWithAClearMessage) {
