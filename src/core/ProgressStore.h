@@ -16,7 +16,7 @@ class ProgressStore {
   static void SetCurrentLevel(int level);
   static int Mode();
   static void SetMode(int mode);
-  static bool OwnsTruck(int truck);  // truck 0 is owned without an entry: callers decide
+  static bool OwnsTruck(int truck);      // truck 0 is owned without an entry: callers decide
   static int TruckOwnedFlag(int truck);  // the stored flag as it is: 1 when bought
   static void SetTruckOwned(int truck);
   static int CurrentTruck();
