@@ -217,9 +217,26 @@ void Autoplay::Watch(MissionController& mission) {
   }
 }
 
+namespace {
+
+// Front to rear axle, from the wheels' places on the vehicle; a tractor unit's when it has none.
+float WheelbaseOf(const VehicleController& vehicle) {
+  float front = -1e9f, rear = 1e9f;
+  for (const VehicleWheel& wheel : vehicle.wheels) {
+    if (!wheel.transform) continue;
+    const float z =
+        glm::dot(wheel.transform->position() - vehicle.transform().position(), vehicle.transform().forward());
+    front = std::max(front, z);
+    rear = std::min(rear, z);
+  }
+  return front > rear + 0.5f ? front - rear : kWheelbase;
+}
+
+}  // namespace
+
 void Autoplay::Drive(MissionController& mission) {
-  VehicleController* vehicle =
-      mission.spawnedVehicle ? mission.spawnedVehicle->GetComponent<VehicleController>() : nullptr;
+  VehicleController* vehicle = mission.drivenVehicle.get();
+  if (!vehicle && mission.spawnedVehicle) vehicle = mission.spawnedVehicle->GetComponent<VehicleController>();
   DrivingInput* input = nullptr;
   if (vehicle) input = vehicle->input ? vehicle->input.get() : vehicle->GetComponent<DrivingInput>();
   AutoplayRoute* route = Route(mission);
@@ -230,11 +247,29 @@ void Autoplay::Drive(MissionController& mission) {
     return;
   }
 
+  // Handed another vehicle, the driver follows that vehicle's route from where it stands.
   const Transform& truck = vehicle->transform();
+  const bool truckDriven = &vehicle->gameObject() == mission.spawnedVehicle.get();
+  if (driving_.get() != vehicle) {
+    driving_ = vehicle;
+    path_.clear();
+    segment_ = 1;
+    // The trucks' routes are laid out for a tractor unit's steering.
+    wheelbase_ = truckDriven ? kWheelbase : WheelbaseOf(*vehicle);
+  }
+  const AutoplayVehicleRoute* own = truckDriven ? nullptr : route->RouteOf(vehicle->gameObject());
+  if (!truckDriven && !own) {
+    // A vehicle the route does not know waits where it is.
+    input->SetAnalog(0, 1, 0);
+    return;
+  }
+  const std::vector<glm::vec3>& points = own ? own->points : route->points;
+  const float cruiseKmh = own ? own->cruiseKmh : route->cruiseKmh;
+  const float turnKmh = std::min(route->turnKmh, cruiseKmh);
   const glm::vec2 position = Flat(truck.position());
   if (path_.empty()) {
     path_.push_back(position);
-    for (const glm::vec3& p : route->points) path_.push_back(Flat(p));
+    for (const glm::vec3& p : points) path_.push_back(Flat(p));
   }
   const float speed = vehicle->speedMs();
   if (path_.size() < 2) {
@@ -286,12 +321,12 @@ void Autoplay::Drive(MissionController& mission) {
   const glm::vec2 toAim = aim - position;
   const float distance = std::max(glm::length(toAim), 1.0f);
   const float alpha = std::atan2(Cross(forward, toAim / distance), glm::dot(forward, toAim / distance));
-  const float wheelAngle = glm::degrees(std::atan(2.0f * kWheelbase * std::sin(alpha) / distance));
+  const float wheelAngle = glm::degrees(std::atan(2.0f * wheelbase_ * std::sin(alpha) / distance));
   const float limit = std::max(vehicle->steerLimit(), 1.0f);
   const float steer = std::clamp(wheelAngle / limit, -1.0f, 1.0f);
 
   // The speed that still allows each coming corner (and the stop at the end) at a steady braking.
-  float target = route->cruiseKmh * kKmh;
+  float target = cruiseKmh * kKmh;
   target = std::min(target, std::sqrt(2 * kDeceleration * std::max(toEnd - kArrived, 0.0f)));
   float ahead = glm::distance(onPath, path_[segment_]);
   for (std::size_t i = segment_; i + 1 < path_.size() && ahead < 80; ++i) {
@@ -299,12 +334,12 @@ void Autoplay::Drive(MissionController& mission) {
     const glm::vec2 out = glm::normalize(path_[i + 1] - path_[i] + glm::vec2(1e-6f));
     const float turn = std::acos(std::clamp(glm::dot(in, out), -1.0f, 1.0f));
     const float share = std::clamp(turn / glm::radians(80.0f), 0.0f, 1.0f);
-    const float corner = (route->cruiseKmh + (route->turnKmh - route->cruiseKmh) * share) * kKmh;
+    const float corner = (cruiseKmh + (turnKmh - cruiseKmh) * share) * kKmh;
     target = std::min(target, std::sqrt(corner * corner + 2 * kDeceleration * ahead));
     ahead += glm::distance(path_[i], path_[i + 1]);
   }
   // Slow down while the truck points well away from where it should go.
-  if (std::abs(alpha) > glm::radians(35.0f)) target = std::min(target, route->turnKmh * kKmh);
+  if (std::abs(alpha) > glm::radians(35.0f)) target = std::min(target, turnKmh * kKmh);
 
   const float error = target - speed;
   const float throttle = error > 0 ? std::clamp(0.35f * error + 0.15f, 0.0f, 1.0f) : 0.0f;
@@ -346,6 +381,7 @@ void Autoplay::NextCampaignLevel() {
   held_.clear();
   path_.clear();
   segment_ = 1;
+  driving_.Reset();
   caption_.clear();
   outcome_.clear();
   missionSeconds_ = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // A tester that plays one level by itself, headless or in a window: it taps through the menus to the
-// level, drives the truck along the level's route with the analog driving input a gamepad uses,
+// level, drives the truck along the level's route with the analog driving input a gamepad uses (and
+// each other vehicle the mission hands the player, a loaded car, along that vehicle's own route),
 // presses the mission buttons as they show, leaves the result screen the way a player does and, once
 // the mission's scene is gone, prints the outcome and ends the run. It never moves the truck itself:
 // what it proves is that the level can be won with the real controls. A level the game cannot set up
@@ -98,7 +99,9 @@ class Autoplay : public Component {
   // (segment_ - 1, segment_).
   std::vector<glm::vec2> path_;
   std::size_t segment_ = 1;
-  std::string caption_;  // a fail caption seen before the result
+  Ref<VehicleController> driving_;  // the vehicle the path is for
+  float wheelbase_ = 4.5f;          // of that vehicle, for the pursuit geometry
+  std::string caption_;             // a fail caption seen before the result
   std::string outcome_;
   double missionSeconds_ = 0;
   std::int32_t coins_ = 0;

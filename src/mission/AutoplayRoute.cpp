@@ -83,8 +83,21 @@ bool AutoplayRoute::ReadFile(const std::string& file, std::string& error) {
   return true;
 }
 
+void AutoplayVehicleRoute::Reflect(RecordBuilder<AutoplayVehicleRoute>& r) {
+  r.Field("vehicle", &AutoplayVehicleRoute::vehicle)
+      .Field("points", &AutoplayVehicleRoute::points)
+      .Field("cruiseKmh", &AutoplayVehicleRoute::cruiseKmh);
+}
+
+const AutoplayVehicleRoute* AutoplayRoute::RouteOf(const GameObject& vehicle) const {
+  for (const AutoplayVehicleRoute& route : vehicleRoutes)
+    if (route.vehicle.get() == &vehicle) return &route;
+  return nullptr;
+}
+
 TRUCK_COMPONENT(AutoplayRoute) {
   type.Field("points", &AutoplayRoute::points)
+      .Field("vehicleRoutes", &AutoplayRoute::vehicleRoutes)
       .Field("buttons", &AutoplayRoute::buttons)
       .Field("cruiseKmh", &AutoplayRoute::cruiseKmh)
       .Field("turnKmh", &AutoplayRoute::turnKmh)

@@ -87,6 +87,7 @@ TRUCK_COMPONENT(CutSceneDirector) {
       .Field("truckSpot", &C::truckSpot)
       .Field("carLoading", &C::carLoading)
       .Field("truckLoading", &C::truckLoading)
+      .Field("loadingTrailer", &C::loadingTrailer)
       .Field("carSpot", &C::carSpot)
       .Field("path", &C::path)
       .Op("StartCutScene", &C::StartCutScene);

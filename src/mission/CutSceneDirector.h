@@ -47,8 +47,11 @@ class CutSceneDirector : public Component {
   std::vector<Ref<GameObject>> deer;  // hidden from the start until the animals' scene
   Ref<Animator> petrolFill;           // the petrol station's fill animation (bool "fill")
   Ref<GameObject> truckSpot;          // where the petrol fill and the starting point put the truck
-  Ref<Animator> carLoading;
-  Ref<Animator> truckLoading;
+  Ref<Animator> carLoading;           // the car carrier's upper deck (int "state"; enabled to lower it)
+  Ref<Animator> truckLoading;         // the truck loader's bed (bool "lower"; enabled to lower it)
+  // The trailer the loading scenes load: it takes the place of the truck's own trailer, the truck
+  // standing where it would tow it.
+  Ref<GameObject> loadingTrailer;
   Ref<GameObject> carSpot;  // where the car fire puts the truck
   Ref<GameObject> path;     // carries the aeroplane's PathMover
 

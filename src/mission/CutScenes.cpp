@@ -19,6 +19,7 @@
 #include "platform/log/Log.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/ChaseCamera.h"
+#include "platform/vehicle/VehicleController.h"
 
 namespace truck {
 
@@ -125,11 +126,31 @@ Sequence CutSceneDirector::AccidentViewScene() {
   HandBack(Mission(), trigger);
 }
 
+namespace {
+
+// The loading trailer, built with its decks, ramps and slots, stands in for the trailer the truck
+// brought: the truck is put where it would tow the loading trailer and its own trailer goes.
+void StandBeforeLoadingTrailer(const MissionController* mission, const Ref<GameObject>& loadingTrailer,
+                               std::string_view scene) {
+  if (!mission || !mission->spawnedVehicle || !Needed(loadingTrailer, scene, "loadingTrailer")) return;
+  Transform& truck = mission->spawnedVehicle->transform();
+  const Transform& piece = loadingTrailer->transform();
+  if (const TruckController* controller = mission->playerTruck.get()) {
+    const glm::quat rotation = piece.rotation() * glm::inverse(controller->trailerRestRotation);
+    truck.SetPositionAndRotation(piece.position() - rotation * controller->trailerRestPosition, rotation);
+  }
+  if (auto* vehicle = mission->spawnedVehicle->GetComponent<VehicleController>()) vehicle->HideTrailer();
+  loadingTrailer->SetActive(true);
+}
+
+}  // namespace
+
 // The car-loading steps go on from the lowering button.
 Sequence CutSceneDirector::CarLoadScene() {
   constexpr std::string_view scene = "Car load";
   MissionController* mission = Mission();
   TakeTruck(mission);
+  StandBeforeLoadingTrailer(mission, loadingTrailer, scene);
   FlyAround(mission, scene);
   for (int i = 0; i < 3; ++i) co_await waits::oneSecond;
   if (MissionController* now = Mission()) {
@@ -217,6 +238,7 @@ Sequence CutSceneDirector::TruckLoadScene() {
   constexpr std::string_view scene = "Truck load";
   MissionController* mission = Mission();
   TakeTruck(mission);
+  StandBeforeLoadingTrailer(mission, loadingTrailer, scene);
   FlyAround(mission, scene);
   if (mission) {
     ShowNeeded(mission->truckLowerButton, true, scene, "truck lowering button");

@@ -133,7 +133,14 @@ TRUCK_COMPONENT(MissionController) {
       .Op("LiftForkReleased", &G::LiftForkReleased)
       .Op("LowerForkPressed", &G::LowerForkPressed)
       .Op("LowerForkReleased", &G::LowerForkReleased)
-      .Op("ParkedAtPickPoint", &G::ParkedAtPickPoint);
+      .Op("ParkedAtPickPoint", &G::ParkedAtPickPoint)
+      .Op("LowerCarDeck", &G::LowerCarDeck)
+      .Op("RaiseCarDeck", &G::RaiseCarDeck)
+      .Op("OpenBottomRamp", &G::OpenBottomRamp)
+      .Op("CarDeckFinalPosition", &G::CarDeckFinalPosition)
+      .Op("LowerTruckLoader", &G::LowerTruckLoader)
+      .Op("RaiseTruckLoader", &G::RaiseTruckLoader)
+      .Op("UpperDeckLoaded", &G::UpperDeckLoaded);
 }
 
 }  // namespace truck

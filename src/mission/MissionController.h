@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/SceneLoader.h"
@@ -20,6 +21,7 @@
 #include "mission/FlyByCamera.h"
 #include "mission/LevelDefinition.h"
 #include "mission/TruckController.h"
+#include "platform/animation/Animator.h"
 #include "platform/object/Component.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Ref.h"
@@ -27,6 +29,7 @@
 #include "platform/time/Sequence.h"
 #include "platform/ui/Widgets.h"
 #include "platform/vehicle/ChaseCamera.h"
+#include "platform/vehicle/VehicleController.h"
 
 namespace truck {
 
@@ -102,6 +105,8 @@ class MissionController : public Component {
   Ref<LevelDefinition> level;
   Ref<GameObject> spawnedVehicle;
   Ref<TruckController> playerTruck;
+  // What the player drives now: the truck, or in a transport level the car being loaded.
+  Ref<VehicleController> drivenVehicle;
   bool truckInCutScene = false;  // the truck has entered the cut-scene zone
   bool environmentReady = false;
   glm::vec3 pausedVelocity{0.0f};
@@ -182,6 +187,25 @@ class MissionController : public Component {
   // The truck's pick-up has filled its bar: the truck goes onto the level's exact pick-up pose.
   void ParkedAtPickPoint();
 
+  // ---- transport steps, started by their buttons (Transport.cpp) ----
+  // The car carrier: the upper deck comes down and the first car is handed to the player.
+  void LowerCarDeck();
+  // The upper deck, loaded, goes up; then the bottom ramp opens for the lower deck's cars.
+  void RaiseCarDeck();
+  void OpenBottomRamp();
+  void CarDeckFinalPosition();
+  // The truck loader: its bed comes down and the first vehicle is handed to the player; once the last
+  // vehicle stands on it, the bed goes up and the mission is complete.
+  void LowerTruckLoader();
+  void RaiseTruckLoader();
+  // A carried car marked for it has parked: the camera cuts to the loading view and the upper deck's
+  // button shows.
+  void UpperDeckLoaded();
+
+  // The player drives `vehicle` from now on: the driving HUD's input moves to it from the vehicle
+  // driven before, which stops taking input, and the chase camera follows it, framed as it frames itself.
+  void DriveVehicle(GameObject& vehicle);
+
   // Chase camera following, the driving HUD and a dynamic truck again.
   void HandBackControl();
   // The fly-by camera flies the level's next segment.
@@ -204,6 +228,11 @@ class MissionController : public Component {
   Sequence PutOutFireSequence();
   Sequence DeliverySequence();
   Sequence ForkSequence(bool up);
+  Sequence LowerDeckSequence(Ref<GameObject> button, Ref<Animator> deck, std::string_view step);
+  Sequence RaiseCarDeckSequence();
+  Sequence OpenBottomRampSequence();
+  Sequence CarDeckFinalPositionSequence();
+  Sequence RaiseTruckLoaderSequence();
 
   static constexpr float kForkSpeed = 0.5f;  // units per second
 
@@ -214,6 +243,8 @@ class MissionController : public Component {
   void AddGameEarnings();
 
   bool spawned_ = false;
+  // The transport buttons' sequences; a press while its sequence runs starts nothing.
+  SequenceHandle lowerDeckStep, raiseDeckStep, bottomRampStep, finalPositionStep;
   std::int32_t countedSeconds_ = 0;  // of this mission's playing time, already in the stored total
   std::vector<Ref<MeshRenderer>> markerRenderers_;  // gathered at spawn, scrolled every frame
   static inline Ref<MissionController> cached_;

@@ -118,11 +118,8 @@ void MissionController::SpawnVehicleAndStart() {
 
   if (spawnedVehicle) {
     playerTruck = spawnedVehicle->GetComponent<TruckController>();
-    if (chaseCamera) chaseCamera->SetTarget(&spawnedVehicle->transform());
     // The driving HUD's input drives the truck: its buttons, the keys and a pad all land there.
-    auto* hudInput = drivingHud ? drivingHud->GetComponent<DrivingInput>() : nullptr;
-    if (auto* vehicle = spawnedVehicle->GetComponent<VehicleController>(); vehicle && hudInput)
-      vehicle->input = hudInput;
+    DriveVehicle(*spawnedVehicle);
   }
 
   spawned_ = true;
@@ -449,9 +446,10 @@ void MissionController::Resume() {
   SetShown(pausePanel, false);
   SetShown(drivingHud, true);
   PlayClickSound();
-  // Where the level's cut scene owns the truck once it has begun, the truck stays with it.
-  if (level && level->cutSceneHoldsTruck && truckInCutScene) return;
   SetShown(spawnedVehicle, true);
+  // Where the level's cut scene holds the truck once it has begun, the truck comes back standing where
+  // the scene put it, without the speed it had before the scene.
+  if (level && level->cutSceneHoldsTruck && truckInCutScene) return;
   if (Rigidbody* body = BodyOf(spawnedVehicle)) body->SetVelocity(pausedVelocity);
 }
 
@@ -487,9 +485,11 @@ void MissionController::ResetTruck() {
   const double now = Time::time();
   if (now < nextResetTime) return;
   nextResetTime = static_cast<float>(now + kResetSpacingSeconds);
-  if (!spawnedVehicle) return;
-  if (auto* vehicle = spawnedVehicle->GetComponent<VehicleController>()) vehicle->ResetRotation();
-  if (Rigidbody* body = BodyOf(spawnedVehicle)) body->SetVelocity(glm::vec3(0.0f));
+  // The vehicle the player drives now: in a transport level, the car being loaded.
+  GameObject* driven = drivenVehicle ? &drivenVehicle->gameObject() : spawnedVehicle.get();
+  if (!driven) return;
+  if (auto* vehicle = driven->GetComponent<VehicleController>()) vehicle->ResetRotation();
+  if (auto* body = driven->GetComponent<Rigidbody>()) body->SetVelocity(glm::vec3(0.0f));
 }
 
 void MissionController::LeaveTo(const std::string& sceneName) {

@@ -32,6 +32,8 @@ inline constexpr std::string_view TakeOverTrailer = "TakeOverTrailer";
 inline constexpr std::string_view RefuelTanker = "RefuelTanker";
 inline constexpr std::string_view ForkLiftStop = "ForkLiftStop";
 inline constexpr std::string_view ForkLowerStop = "ForkLowerStop";
+// A slot on a transport trailer: the carried vehicles react to it (CarriedVehicle), the truck does not.
+inline constexpr std::string_view LoaderParking = "LoaderParking";
 }  // namespace zones
 
 struct ZoneReaction {

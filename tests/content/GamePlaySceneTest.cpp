@@ -202,11 +202,7 @@ TEST_F(GamePlaySceneTest, EveryButtonCallsAnOperationItsTargetHas) {
     if (!any) unbound.push_back(path);
   }
   EXPECT_GT(bound, 30);
-  // Only the transport steps, whose operations come with the transport levels, are left without one.
-  EXPECT_THAT(unbound, ::testing::UnorderedElementsAre(
-                           "Canvas/Actions/CarLower", "Canvas/Actions/CarUpper", "Canvas/Actions/TruckLower",
-                           "Canvas/Actions/TruckUpper", "Canvas/Actions/OpenBottomRamp",
-                           "Canvas/Actions/CarFinalPosition"));
+  EXPECT_THAT(unbound, ::testing::IsEmpty()) << "every button does something";
 }
 
 TEST_F(GamePlaySceneTest, NamesEveryLevelAndEveryTruckOfTheMenus) {

@@ -1,11 +1,12 @@
-// Every trigger zone the shipped content tags is a zone the truck reacts to, so a misspelled or
-// renamed tag cannot leave a zone silently dead; and the zone table answers each tag once.
+// Every trigger zone the shipped content tags is a zone the truck (or a carried car) reacts to, so a
+// misspelled or renamed tag cannot leave a zone silently dead; and the zone table answers each tag once.
 #include <gmock/gmock.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "mission/CarriedVehicle.h"
 #include "mission/ZoneTable.h"
 #include "support/EngineFixture.h"
 
@@ -42,7 +43,7 @@ TEST(ZoneTags, EveryTriggerZoneInTheContentHasARowInTheZoneTable) {
   int reacting = 0;
   for (const auto& [path, tag] : zones) {
     if (kOtherTriggerTags.count(tag)) continue;
-    EXPECT_NE(FindZoneReaction(tag), nullptr)
+    EXPECT_TRUE(FindZoneReaction(tag) || CarriedVehicle::ReactsTo(tag))
         << path << " is tagged \"" << tag << "\", which no zone reacts to";
     ++reacting;
   }

@@ -107,10 +107,13 @@ std::string CutSceneLevel(int type) {
                    {"petrolFill", OfDirector("Station")},
                    {"truckSpot", OfDirector("TruckSpot")},
                    {"carSpot", OfDirector("CarSpot")},
+                   {"loadingTrailer", OfDirector("LoadingTrailer")},
                    {"path", OfDirector("Plane")}};
   Json dressing = Point("Dressing", {0, 0, 0});
   dressing["active"] = false;
   Json station = Point("Station", {25, 0, 55});
+  Json loadingTrailer = Point("LoadingTrailer", {40, 0, 45}, {0, 90, 0});
+  loadingTrailer["active"] = false;
   station["components"] = {Json::parse(kFillStation)};
   Json staged = {Point("View", {30, 10, 30}, {15, 200, 0}),
                  Point("Trigger", {60, 0, 70}),
@@ -122,6 +125,7 @@ std::string CutSceneLevel(int type) {
                  station,
                  Point("TruckSpot", {20, 0, 50}, {0, -90, 0}),
                  Point("CarSpot", {-20, 0, 50}, {0, 180, 0}),
+                 loadingTrailer,
                  Walker("Plane", {-100, 60, 0}, {200, 60, 0}, 40)};
   children.push_back({{"name", "Director"}, {"components", {director}}, {"children", staged}});
   return Json{{"name", kName}, {"components", {definition}}, {"children", children}}.dump();

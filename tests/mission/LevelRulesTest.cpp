@@ -116,11 +116,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"cutSceneHoldsTruck", true}},
                  4,
                  [](MissionTest&, MissionController& m) {
+                   m.spawnedVehicle->GetComponent<Rigidbody>()->SetIsKinematic(true);  // the scene holds it
                    m.truckInCutScene = true;
                    m.Pause();
                    m.Resume();
                  },
-                 [](MissionTest&, MissionController& m) { EXPECT_FALSE(m.spawnedVehicle->activeSelf()); }},
+                 [](MissionTest&, MissionController& m) {
+                   EXPECT_TRUE(m.spawnedVehicle->activeSelf());
+                   EXPECT_TRUE(m.spawnedVehicle->GetComponent<Rigidbody>()->isKinematic())
+                       << "the truck stays where the scene holds it";
+                 }},
         RuleCase{"ChaseCameraOfLevel6",
                  6,
                  {{"chaseCameraHeight", 9.5}, {"chaseCameraDistance", 14.0}},

@@ -189,7 +189,7 @@ TEST_F(MissionTest, AWatchedVideoPaysTheChosenOfferThroughTheCoinStore) {
 TEST_F(MissionTest, PauseAndResumeKeepTheTruckMovingUnlessACutSceneHoldsIt) {
   struct Case {
     int level;
-    bool entered, shownAfter;
+    bool entered, keepsSpeed;
   };
   const Case cases[] = {{3, false, true},  {5, true, true},   {10, false, true},
                         {10, true, false}, {15, true, false}, {19, true, false}};
@@ -201,6 +201,7 @@ TEST_F(MissionTest, PauseAndResumeKeepTheTruckMovingUnlessACutSceneHoldsIt) {
     body->SetVelocity(v);
     Frames(1);
     gm.truckInCutScene = c.entered;
+    if (!c.keepsSpeed) body->SetIsKinematic(true);  // as the loading scene holds it
     gm.Pause();
     EXPECT_EQ(Time::timeScale(), 0.0f);
     EXPECT_TRUE(Shown(gm.pausePanel));
@@ -210,10 +211,13 @@ TEST_F(MissionTest, PauseAndResumeKeepTheTruckMovingUnlessACutSceneHoldsIt) {
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_FALSE(Shown(gm.pausePanel));
     EXPECT_TRUE(Shown(gm.drivingHud));
-    EXPECT_EQ(Shown(gm.spawnedVehicle), c.shownAfter);
-    if (c.shownAfter) {
-      Frames(2);
+    EXPECT_TRUE(Shown(gm.spawnedVehicle)) << "the truck never vanishes from the level";
+    Frames(2);
+    if (c.keepsSpeed) {
       EXPECT_NEAR(glm::length(body->velocity() - v), 0.0f, 0.05f);
+    } else {
+      EXPECT_TRUE(body->isKinematic()) << "the scene still holds it";
+      EXPECT_NEAR(glm::length(body->velocity()), 0.0f, 0.05f);
     }
   }
 }
