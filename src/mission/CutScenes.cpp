@@ -135,9 +135,12 @@ void StandBeforeLoadingTrailer(const MissionController* mission, const Ref<GameO
   if (!mission || !mission->spawnedVehicle || !Needed(loadingTrailer, scene, "loadingTrailer")) return;
   Transform& truck = mission->spawnedVehicle->transform();
   const Transform& piece = loadingTrailer->transform();
+  // The truck keeps its height: it stands on the ground the loading trailer stands on.
   if (const TruckController* controller = mission->playerTruck.get()) {
     const glm::quat rotation = piece.rotation() * glm::inverse(controller->trailerRestRotation);
-    truck.SetPositionAndRotation(piece.position() - rotation * controller->trailerRestPosition, rotation);
+    glm::vec3 position = piece.position() - rotation * controller->trailerRestPosition;
+    position.y = truck.position().y;
+    truck.SetPositionAndRotation(position, rotation);
   }
   if (auto* vehicle = mission->spawnedVehicle->GetComponent<VehicleController>()) vehicle->HideTrailer();
   loadingTrailer->SetActive(true);

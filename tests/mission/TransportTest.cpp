@@ -236,7 +236,9 @@ TEST_F(TransportTest, TheLoadingScenePutsTheTruckBeforeTheLoadingTrailerInPlaceO
   EXPECT_FALSE(gm.playerTruck->trailer->activeSelf()) << "the truck's own trailer goes";
   // Where the truck would tow its trailer, the loading trailer stands.
   const glm::vec3 rest = truck.position() + truck.rotation() * gm.playerTruck->trailerRestPosition;
-  EXPECT_NEAR(glm::distance(rest, carrier.position()), 0.0f, 1e-3f);
+  EXPECT_NEAR(rest.x, carrier.position().x, 1e-3f);
+  EXPECT_NEAR(rest.z, carrier.position().z, 1e-3f);
+  EXPECT_NEAR(truck.position().y, Find("Zone").transform().position().y, 1e-3f) << "on the ground it stood on";
   EXPECT_NEAR(std::abs(glm::dot(truck.rotation(), carrier.rotation())), 1.0f, 1e-5f);
   EXPECT_TRUE(Shown(gm.carLowerButton));
   EXPECT_THAT(log.Errors(), IsEmpty());
