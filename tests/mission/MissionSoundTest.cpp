@@ -60,6 +60,13 @@ TEST_F(MissionSoundTest, ButtonsClickExceptTheFirstLevelsWayBackToTheMenu) {
       {"refuel tanker", 3, &MissionController::RefuelTanker, "click"},
       {"fight fire", 3, &MissionController::PutOutFire, "click"},
       {"deliver", 3, &MissionController::DeliverFood, "click"},
+      {"car down", 10, &MissionController::LowerCarDeck, "click"},
+      {"upper deck loaded", 10, &MissionController::UpperDeckLoaded, "click"},
+      {"car up", 10, &MissionController::RaiseCarDeck, "click"},
+      {"open bottom ramp", 10, &MissionController::OpenBottomRamp, "click"},
+      {"car final position", 10, &MissionController::CarDeckFinalPosition, "click"},
+      {"truck down", 15, &MissionController::LowerTruckLoader, "click"},
+      {"truck up", 15, &MissionController::RaiseTruckLoader, "click"},
       {"lift up", 3, &MissionController::LiftForkPressed, ""},
       {"lift down", 3, &MissionController::LowerForkPressed, ""},
   };

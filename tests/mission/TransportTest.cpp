@@ -238,7 +238,8 @@ TEST_F(TransportTest, TheLoadingScenePutsTheTruckBeforeTheLoadingTrailerInPlaceO
   const glm::vec3 rest = truck.position() + truck.rotation() * gm.playerTruck->trailerRestPosition;
   EXPECT_NEAR(rest.x, carrier.position().x, 1e-3f);
   EXPECT_NEAR(rest.z, carrier.position().z, 1e-3f);
-  EXPECT_NEAR(truck.position().y, Find("Zone").transform().position().y, 1e-3f) << "on the ground it stood on";
+  EXPECT_NEAR(truck.position().y, Find("Zone").transform().position().y, 1e-3f)
+      << "on the ground it stood on";
   EXPECT_NEAR(std::abs(glm::dot(truck.rotation(), carrier.rotation())), 1.0f, 1e-5f);
   EXPECT_TRUE(Shown(gm.carLowerButton));
   EXPECT_THAT(log.Errors(), IsEmpty());
@@ -475,6 +476,27 @@ TEST_F(TransportTest, ACarDrivenIntoWaterFailsTheMissionAsTheTruckWould) {
   RunFor(5);
   EXPECT_TRUE(gm.missionOver);
   EXPECT_TRUE(Shown(gm.missionFailPanel));
+}
+
+TEST_F(TransportTest, ResetPutsTheCarThePlayerDrivesBackOnItsWheelsNotTheTruck) {
+  MissionController& gm = Play(CutSceneType::CarLoad);
+  gm.LowerCarDeck();
+  RunFor(4.1);
+  const glm::vec3 truckAt = gm.spawnedVehicle->transform().position();
+  Car(0)->transform().SetRotation(QuatFromEuler({0, 30, 170}));  // on its roof
+  RunFor(3.0);                                                   // resets are spaced
+  gm.ResetTruck();
+  const glm::vec3 up = Car(0)->transform().rotation() * glm::vec3(0, 1, 0);
+  EXPECT_GT(up.y, 0.99f) << "upright again";
+  EXPECT_NEAR(glm::distance(gm.spawnedVehicle->transform().position(), truckAt), 0.0f, 1e-3f);
+}
+
+TEST_F(TransportTest, ASlotZoneDoesNothingToTheTruck) {
+  MissionController& gm = Play(CutSceneType::CarLoad);
+  const GameObject& zone = Find("Carrier/SlotZone0");
+  gm.spawnedVehicle->transform().SetPosition(zone.transform().position());
+  Frames(3);
+  EXPECT_TRUE(zone.activeSelf()) << "kept for its car";
 }
 
 TEST_F(TransportTest, ResumingDuringTheLoadingBringsTheTruckBackWhereTheSceneHoldsIt) {
