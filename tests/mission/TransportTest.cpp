@@ -509,6 +509,7 @@ TEST_F(TransportTest, ResumingDuringTheLoadingBringsTheTruckBackWhereTheSceneHol
   RunFor(1.0);
   EXPECT_TRUE(gm.spawnedVehicle->GetComponent<Rigidbody>()->isKinematic());
   EXPECT_NEAR(glm::distance(gm.spawnedVehicle->transform().position(), held), 0.0f, 1e-3f);
+  EXPECT_FALSE(gm.playerTruck->trailer->activeSelf()) << "the loading trailer still stands in for its own";
 }
 
 }  // namespace
