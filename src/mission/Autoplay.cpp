@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/CoinWallet.h"
 #include "mission/AutoplayRoute.h"
@@ -14,6 +15,9 @@
 #include "platform/object/Registry.h"
 #include "platform/object/Resources.h"
 #include "platform/object/SceneManager.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Widgets.h"
@@ -28,6 +32,8 @@ constexpr float kKmh = 1.0f / 3.6f;
 constexpr float kDeceleration = 1.2f;  // m/s², what the driver plans its braking with
 constexpr float kWheelbase = 4.5f;     // metres, a tractor unit's, for the pursuit geometry
 constexpr float kArrived = 2.0f;       // metres from the last point
+constexpr float kLookAhead = 30.0f;    // metres ahead of the front that the driver watches for vehicles
+constexpr float kGapBehind = 4.0f;     // metres it keeps behind a vehicle ahead
 
 glm::vec2 Flat(const glm::vec3& v) {
   return {v.x, v.z};
@@ -232,7 +238,51 @@ float WheelbaseOf(const VehicleController& vehicle) {
   return front > rear + 0.5f ? front - rear : kWheelbase;
 }
 
+// The vehicle a collider belongs to: the nearest VehicleController on it or above it.
+const VehicleController* VehicleOf(const Transform& part) {
+  for (const Transform* t = &part; t; t = t->parent())
+    if (const auto* vehicle = t->gameObject().GetComponent<VehicleController>()) return vehicle;
+  return nullptr;
+}
+
+// How far the vehicle's colliders reach ahead of its origin.
+float FrontOf(const VehicleController& vehicle) {
+  float front = 0;
+  const Transform& self = vehicle.transform();
+  for (const Collider* c : vehicle.gameObject().GetComponentsInChildren<Collider>()) {
+    if (c->isTrigger()) continue;
+    const Bounds b = c->bounds();
+    for (int i = 0; i < 8; ++i) {
+      const glm::vec3 corner(i & 1 ? b.max().x : b.min().x, i & 2 ? b.max().y : b.min().y,
+                             i & 4 ? b.max().z : b.min().z);
+      front = std::max(front, glm::dot(corner - self.position(), self.forward()));
+    }
+  }
+  return front;
+}
+
 }  // namespace
+
+float Autoplay::RoomAhead(const VehicleController& vehicle) const {
+  const Transform& self = vehicle.transform();
+  const glm::vec3 forward = self.forward();
+  const glm::vec3 right = glm::normalize(glm::cross(forward, glm::vec3(0, 1, 0)));
+  float room = std::numeric_limits<float>::infinity();
+  for (const float side : {-0.9f, 0.0f, 0.9f}) {
+    const glm::vec3 from = self.position() + glm::vec3(0, 0.3f, 0) + right * side;
+    for (const RaycastHit& hit : Physics::RaycastAll(from, forward, front_ + kLookAhead,
+                                                     Physics::kDefaultRaycastLayers, QueryTriggers::Ignore)) {
+      const VehicleController* other = VehicleOf(hit.transform());
+      // Its own body and its trailer are no obstacle, nor a vehicle parked for good (a car locked on a
+      // trailer, the truck a scene holds); walls and kerbs the route already keeps clear of.
+      if (!other || other == &vehicle || hit.transform().IsChildOf(self)) continue;
+      if (const Rigidbody* body = other->rigidbody(); !body || body->isKinematic()) continue;
+      room = std::min(room, hit.distance - front_);
+      break;
+    }
+  }
+  return room;
+}
 
 void Autoplay::Drive(MissionController& mission) {
   VehicleController* vehicle = mission.drivenVehicle.get();
@@ -256,6 +306,7 @@ void Autoplay::Drive(MissionController& mission) {
     segment_ = 1;
     // The trucks' routes are laid out for a tractor unit's steering.
     wheelbase_ = truckDriven ? kWheelbase : WheelbaseOf(*vehicle);
+    front_ = FrontOf(*vehicle);
   }
   const AutoplayVehicleRoute* own = truckDriven ? nullptr : route->RouteOf(vehicle->gameObject());
   if (!truckDriven && !own) {
@@ -340,6 +391,13 @@ void Autoplay::Drive(MissionController& mission) {
   }
   // Slow down while the truck points well away from where it should go.
   if (std::abs(alpha) > glm::radians(35.0f)) target = std::min(target, turnKmh * kKmh);
+  // A vehicle ahead: slow down to stop a few metres behind it, and wait there while it stands.
+  const float room = RoomAhead(*vehicle) - kGapBehind;
+  if (room < 0.5f) {
+    input->SetAnalog(0, 1, steer);
+    return;
+  }
+  target = std::min(target, std::sqrt(2 * kDeceleration * room));
 
   const float error = target - speed;
   const float throttle = error > 0 ? std::clamp(0.35f * error + 0.15f, 0.0f, 1.0f) : 0.0f;

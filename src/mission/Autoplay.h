@@ -2,10 +2,10 @@
 // A tester that plays one level by itself, headless or in a window: it taps through the menus to the
 // level, drives the truck along the level's route with the analog driving input a gamepad uses (and
 // each other vehicle the mission hands the player, a loaded car, along that vehicle's own route),
-// presses the mission buttons as they show, leaves the result screen the way a player does and, once
-// the mission's scene is gone, prints the outcome and ends the run. It never moves the truck itself:
-// what it proves is that the level can be won with the real controls. A level the game cannot set up
-// (no template) ends the run with an error and exit status 2.
+// slows down and waits behind any vehicle ahead, presses the mission buttons as they show, leaves the result
+// screen the way a player does and, once the mission's scene is gone, prints the outcome and ends the run. It
+// never moves the truck itself: what it proves is that the level can be won with the real controls. A level
+// the game cannot set up (no template) ends the run with an error and exit status 2.
 //
 // A campaign plays from the first level on in one save: each level won leads through its result screen
 // (and the menus, where Next goes there) to the next one, until the last level is won (exit status 0),
@@ -75,6 +75,9 @@ class Autoplay : public Component {
   static bool LevelLocked(const std::string& path);
   void Watch(MissionController& mission);
   void Drive(MissionController& mission);
+  // Metres from the driven vehicle's front to the nearest other vehicle straight ahead; infinity when
+  // the way is clear.
+  float RoomAhead(const VehicleController& vehicle) const;
   void Finish();
   // A campaign moves on to the next level; the state of the one just won is dropped.
   void NextCampaignLevel();
@@ -101,6 +104,7 @@ class Autoplay : public Component {
   std::size_t segment_ = 1;
   Ref<VehicleController> driving_;  // the vehicle the path is for
   float wheelbase_ = 4.5f;          // of that vehicle, for the pursuit geometry
+  float front_ = 0;                 // how far its body reaches ahead of its origin
   std::string caption_;             // a fail caption seen before the result
   std::string outcome_;
   double missionSeconds_ = 0;
