@@ -44,7 +44,10 @@ TRUCK_COMPONENT(SoundPlayer) {
       .Field("checkpointClip", &SoundPlayer::checkpointClip)
       .Field("engineStartClip", &SoundPlayer::engineStartClip)
       .Field("routeStartedClip", &SoundPlayer::routeStartedClip)
-      .Field("routeFinishedClip", &SoundPlayer::routeFinishedClip);
+      .Field("routeFinishedClip", &SoundPlayer::routeFinishedClip)
+      .Field("doorClip", &SoundPlayer::doorClip)
+      .Field("officerClip", &SoundPlayer::officerClip)
+      .Field("hornClip", &SoundPlayer::hornClip);
 }
 
 }  // namespace truck

@@ -16,6 +16,8 @@ class SoundPlayer : public Component {
   std::shared_ptr<AudioClip> buttonClickClip, coinPickClip, purchaseClip, levelCompleteClip,
       coinsCountingClip, bipClip, beepClip, hitClip, cashDeductedClip, checkpointClip, engineStartClip,
       routeStartedClip, routeFinishedClip;
+  // The city's sounds: a door opening, the whistle when an officer is run over, a car's horn.
+  std::shared_ptr<AudioClip> doorClip, officerClip, hornClip;
 
   void Awake() override;
 

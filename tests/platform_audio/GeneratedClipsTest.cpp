@@ -34,7 +34,8 @@ constexpr Expected kClips[] = {
     {"cash_deducted", 0.2, 1.0},  {"checkpoint", 0.2, 1.0},
     {"engine_start", 0.8, 2.5},   {"route_started", 0.3, 1.2},
     {"route_finished", 0.5, 2.0}, {"engine_loop", 0.5, 2.0},
-    {"horn", 0.3, 1.5},
+    {"horn", 0.3, 1.5},           {"door", 0.3, 1.2},
+    {"car_horn", 0.3, 1.2},       {"whistle", 0.5, 1.5},
 };
 
 TEST(GeneratedClipsTest, EveryClipIsAMonoWavOfSensibleLengthAndLevel) {

@@ -313,6 +313,56 @@ Buffer Horn() {
   return b;
 }
 
+Buffer Door() {
+  // A shop door: the latch clicks, then the bell over the door rings twice.
+  Buffer b = Silence(0.8);
+  Add(b, Burst{.length = 0.03, .amp = 0.5, .decay = 0.006, .smooth = 0.2, .seed = 61});
+  Add(b, Tone{.start = 0.06, .length = 0.74, .freq = 1319, .amp = 0.4, .decay = 0.2, .timbre = &kBell});
+  Add(b, Tone{.start = 0.2, .length = 0.6, .freq = 1047, .amp = 0.4, .decay = 0.2, .timbre = &kBell});
+  Finish(b, 0.75, 0.001, 0.05);
+  return b;
+}
+
+Buffer Whistle() {
+  // A police whistle: a short blast and a long one, each a high tone trilled by the pea inside, over
+  // the breath through it.
+  Buffer b = Silence(1.1);
+  Noise breath(71);
+  struct Blast {
+    double start, length;
+  };
+  for (const Blast blast : {Blast{0.0, 0.25}, Blast{0.35, 0.7}}) {
+    double phase = 0, low = 0;
+    const auto first = static_cast<std::size_t>(std::lround(blast.start * kRate));
+    const auto count = static_cast<std::size_t>(std::lround(blast.length * kRate));
+    for (std::size_t i = 0; i < count && first + i < b.size(); ++i) {
+      const double t = static_cast<double>(i) / kRate;
+      const double trill = 0.5 + 0.5 * std::sin(kTau * 28 * t);
+      phase += kTau * (2900 + 180 * trill) / kRate;
+      low = 0.6 * low + 0.4 * breath.Next();
+      const double env = std::min({1.0, t / 0.01, (blast.length - t) / 0.02});
+      b[first + i] += env * ((0.55 + 0.25 * trill) * std::sin(phase) + 0.08 * low);
+    }
+  }
+  Finish(b, 0.75, 0.002, 0.02);
+  return b;
+}
+
+Buffer CarHorn() {
+  // A car's double honk: two short blasts of two reedy tones, higher than a truck's horn.
+  Buffer b = Silence(0.6);
+  for (double start : {0.0, 0.28})
+    for (const auto& [freq, amp] : {std::pair{415.0, 0.4}, std::pair{523.0, 0.35}})
+      Add(b, Tone{.start = start,
+                  .length = start > 0 ? 0.32 : 0.2,
+                  .freq = freq,
+                  .amp = amp,
+                  .attack = 0.01,
+                  .timbre = &kSquare});
+  Finish(b, 0.8, 0.005, 0.03);
+  return b;
+}
+
 struct ClipMaker {
   const char* name;
   std::function<Buffer()> make;
@@ -335,6 +385,9 @@ const std::vector<ClipMaker>& Clips() {
       {"route_finished", RouteFinished},
       {"engine_loop", EngineLoop},
       {"horn", Horn},
+      {"door", Door},
+      {"whistle", Whistle},
+      {"car_horn", CarHorn},
   };
   return clips;
 }

@@ -1,0 +1,15 @@
+#include "world/CityEvents.h"
+
+namespace truck {
+
+Event& CityEvents::OfficerRunOver() {
+  static Event event;
+  return event;
+}
+
+Event& CityEvents::TollCharged() {
+  static Event event;
+  return event;
+}
+
+}  // namespace truck
