@@ -157,6 +157,7 @@ class MissionController : public Component {
   void MissionComplete();
   void MissionFail(int reason);
   void FailInWater();
+  // Once per mission: a second officer run over during the delayed fail changes nothing.
   void FailForOfficerRunOver();
   void PayRewardedOffer();
   void SendProgressionEvent(int status);
@@ -233,6 +234,13 @@ class MissionController : public Component {
   Sequence OpenBottomRampSequence();
   Sequence CarDeckFinalPositionSequence();
   Sequence RaiseTruckLoaderSequence();
+  Sequence ShowCoinsDeducted();
+
+  // The city's events (CityReactions.cpp), listened to from creation to destruction.
+  void ListenToTheCity();
+  void StopListeningToTheCity();
+  int officerListener_ = 0, tollListener_ = 0;
+  bool officerRunOver_ = false;
 
   static constexpr float kForkSpeed = 0.5f;  // units per second
 

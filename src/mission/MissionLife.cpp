@@ -47,6 +47,7 @@ void MissionController::Awake() {
   if (chaseCamera) chaseCamera->gameObject().SetActive(true);
   Engine::Current().app().SetKeepScreenOn(true);
   instance = this;
+  ListenToTheCity();
   // A rewarded video watched during the mission pays the offer chosen on the result screen.
   CoinWallet::SetMissionRewardHandler([] {
     if (MissionController* mission = instance.get()) mission->PayRewardedOffer();
@@ -89,6 +90,7 @@ void MissionController::Awake() {
 }
 
 void MissionController::OnDestroy() {
+  StopListeningToTheCity();
   // Playing time counts from the spawn; a scene left before it played nothing.
   if (spawned_) CountPlayingTime();
   if (instance.get() == this) {
@@ -377,7 +379,8 @@ void MissionController::FailInWater() {
 }
 
 void MissionController::FailForOfficerRunOver() {
-  if (missionOver) return;
+  if (missionOver || officerRunOver_) return;
+  officerRunOver_ = true;
   if (failCaption) {
     failCaption->text = "You Killed a Cop";
     failCaption->gameObject().SetActive(true);

@@ -299,7 +299,7 @@ TEST_F(City3Test, PlacesFromTheMapAreDrivableGroundAtZero) {
   }
 }
 
-TEST_F(City3Test, EveryLaneIsClearOverItsWholeLength) {
+TEST_F(City3Test, EveryLaneIsClearOverItsWholeLengthSaveTheTollBarriers) {
   PlaceAllDistricts();
   struct Lane {
     glm::vec3 from, to;
@@ -319,13 +319,23 @@ TEST_F(City3Test, EveryLaneIsClearOverItsWholeLength) {
   lanes.push_back({{-154, 0, -112}, {-42, 0, -112}});     // the dealer's aisle
   lanes.push_back({{-120.5f, 0, -128}, {-42, 0, -128}});  // the carrier's bay and its run-in
 
-  // Kerb, barrier arm and cab heights, and the top of a loaded trailer.
+  // Kerb, barrier arm and cab heights, and the top of a loaded trailer. The plaza's barriers stand down
+  // across the two road lanes until something drives into the plaza (TollPlaza lifts them).
+  int barriersCrossed = 0;
   for (float height : {0.3f, 1.0f, 1.5f, 4.5f})
     for (const Lane& lane : lanes)
       for (const RaycastHit& hit :
-           Along(lane.from + glm::vec3(0, height, 0), lane.to + glm::vec3(0, height, 0)))
+           Along(lane.from + glm::vec3(0, height, 0), lane.to + glm::vec3(0, height, 0))) {
+        const Transform* arm = hit.transform().parent();
+        const Transform* post = arm ? arm->parent() : nullptr;
+        if (hit.gameObject().name() == "Pole" && post && post->gameObject().name().starts_with("Barrier_")) {
+          ++barriersCrossed;
+          continue;
+        }
         ADD_FAILURE() << "lane from (" << lane.from.x << ", " << lane.from.z << ") at height " << height
                       << " is blocked by " << Where(hit);
+      }
+  EXPECT_EQ(barriersCrossed, 2) << "one barrier across each road lane through the plaza, at arm height";
 }
 
 TEST_F(City3Test, JunctionCornersLeaveTurningRoomForATrailer) {
