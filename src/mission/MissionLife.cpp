@@ -31,6 +31,7 @@
 #include "platform/vehicle/ChaseCameraSettings.h"
 #include "platform/vehicle/DrivingInput.h"
 #include "platform/vehicle/VehicleController.h"
+#include "world/TrafficController.h"
 
 namespace truck {
 
@@ -122,6 +123,9 @@ void MissionController::SpawnVehicleAndStart() {
     playerTruck = spawnedVehicle->GetComponent<TruckController>();
     // The driving HUD's input drives the truck: its buttons, the keys and a pad all land there.
     DriveVehicle(*spawnedVehicle);
+    // The city's traffic keeps around the truck: it switches off far from it and signals cycle near it.
+    if (TrafficController* traffic = TrafficController::instance.get())
+      traffic->SetPlayer(&spawnedVehicle->transform());
   }
 
   spawned_ = true;
