@@ -77,13 +77,21 @@ void TrafficDriver::PlaceAt(RoadNode& node, bool forward) {
 
 float TrafficDriver::CastOne(const glm::vec3& origin, const glm::vec3& direction, float length,
                              RaycastHit* nearest) const {
-  for (const RaycastHit& hit : Physics::RaycastAll(origin, direction, length, Physics::kDefaultRaycastLayers,
-                                                   QueryTriggers::Ignore)) {
-    if ((body_ && hit.rigidbody == body_.get()) || IsWithin(hit.transform(), transform())) continue;
-    if (nearest) *nearest = hit;
-    return hit.distance;
+  // Each ray is cast at the nose's height and again higher up: a truck's chassis and a trailer's deck
+  // stand clear of the ground, so a low ray alone would pass under them.
+  float nearestDistance = kNone;
+  for (const float height : {0.0f, upperRayHeight}) {
+    for (const RaycastHit& hit : Physics::RaycastAll(origin + glm::vec3(0, height, 0), direction, length,
+                                                     Physics::kDefaultRaycastLayers, QueryTriggers::Ignore)) {
+      if ((body_ && hit.rigidbody == body_.get()) || IsWithin(hit.transform(), transform())) continue;
+      if (hit.distance < nearestDistance) {
+        nearestDistance = hit.distance;
+        if (nearest) *nearest = hit;
+      }
+      break;
+    }
   }
-  return kNone;
+  return nearestDistance;
 }
 
 TrafficDriver::Rays TrafficDriver::Cast() const {
@@ -270,6 +278,7 @@ void TrafficDriver::Update() {
 
 TRUCK_COMPONENT(TrafficDriver) {
   type.Field("raycastPoint", &TrafficDriver::raycastPoint)
+      .Field("upperRayHeight", &TrafficDriver::upperRayHeight)
       .Field("cruiseSpeedKmh", &TrafficDriver::cruiseSpeedKmh)
       .Field("turnSpeedKmh", &TrafficDriver::turnSpeedKmh)
       .Field("fullSteerAngle", &TrafficDriver::fullSteerAngle)

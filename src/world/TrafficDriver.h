@@ -27,6 +27,7 @@ class TrafficDriver : public Component {
 
   // The rays' origin, at the vehicle's nose; the vehicle's own origin when unset.
   Ref<Transform> raycastPoint;
+  float upperRayHeight = 1.2f;  // each ray is cast again this much higher, to see a truck's chassis
   float cruiseSpeedKmh = 40;
   float turnSpeedKmh = 15;    // at a full steer
   float fullSteerAngle = 45;  // degrees of bearing that give a full steer

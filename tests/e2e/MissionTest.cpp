@@ -118,19 +118,15 @@ TEST(E2eMission, ALockedLevelEndsTheRunWithAClearMessage) {
 }
 
 // The first level index the game ships no template for.
-int FirstLevelWithoutTemplate() {
-  int index = 0;
-  while (std::filesystem::exists(GameAssets() / "prefabs" / "Levels" /
-                                 ("Level" + std::to_string(index) + ".json")))
-    ++index;
-  return index;
-}
-
 TEST(E2eMission, ALevelWithoutATemplateEndsTheRunWithExitStatusTwo) {
-  const int missing = FirstLevelWithoutTemplate();
-  ASSERT_LT(missing, 30) << "every level is shipped: nothing left to test here";
+  // The game's content with one level template taken out.
+  constexpr int missing = 5;
   const std::string number = std::to_string(missing + 1);
   TempDir dir;
+  const auto assets = dir.path() / "assets";
+  std::filesystem::copy(GameAssets(), assets, std::filesystem::copy_options::recursive);
+  ASSERT_TRUE(
+      std::filesystem::remove(assets / "prefabs" / "Levels" / ("Level" + std::to_string(missing) + ".json")));
   const auto data = dir.path() / "data";
   std::filesystem::create_directories(data);
   {
@@ -140,34 +136,28 @@ TEST(E2eMission, ALevelWithoutATemplateEndsTheRunWithExitStatusTwo) {
     store->SetInt("PrivacyPolicy", 1);
     store->SetInt("LevelsUnlocked", missing);
   }
-  const GameRun run =
-      RunGame({"--headless", "--autoplay", number, "--seconds", "120", "--data-dir", data.string()});
+  const GameRun run = RunGame({"--headless", "--autoplay", number, "--seconds", "120", "--data-dir",
+                               data.string(), "--asset-dir", assets.string()});
   EXPECT_EQ(run.exitCode, 2) << run.output;
   EXPECT_THAT(run.output, HasSubstr("autoplay: level " + number +
                                     " cannot be played: the game has no level template for it"));
   EXPECT_THAT(run.output, Not(HasSubstr("120 s of game time"))) << "it does not run until the time limit";
 }
 
-TEST(E2eMission, ACampaignWinsTheLevelsInOrderInOneSaveAndNamesTheFirstItCannotPlay) {
-  // The first level index the game ships no template for is where the campaign has to stop.
-  int missing = 0;
-  while (std::filesystem::exists(GameAssets() / "prefabs" / "Levels" /
-                                 ("Level" + std::to_string(missing) + ".json")))
-    ++missing;
-  ASSERT_GT(missing, 1);
-  ASSERT_LT(missing, 30) << "with every level shipped, this test becomes: all 30 won, exit code 0";
+TEST(E2eMission, ACampaignFromAFreshSaveWinsAllThirtyLevelsInOrderInOneSave) {
+  for (int level = 0; level < 30; ++level)
+    ASSERT_TRUE(std::filesystem::exists(GameAssets() / "prefabs" / "Levels" /
+                                        ("Level" + std::to_string(level) + ".json")))
+        << "every level is shipped";
   TempDir dir;
   const auto data = dir.path() / "data";
   const GameRun run = RunGame({"--headless", "--autoplay-campaign", "--data-dir", data.string()});
-  for (int level = 1; level <= missing; ++level)
+  for (int level = 1; level <= 30; ++level)
     EXPECT_THAT(run.output, HasSubstr("autoplay: level " + std::to_string(level) + " completed")) << level;
-  EXPECT_THAT(run.output, HasSubstr("autoplay campaign: " + std::to_string(missing) +
-                                    " levels won in one save; first level it cannot play: " +
-                                    std::to_string(missing + 1)));
-  EXPECT_EQ(run.exitCode, 2) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("autoplay campaign: 30 levels won in one save; all 30 levels won"));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
   const Progress progress = ReadProgress(data);
-  EXPECT_EQ(progress.levelsUnlocked, missing) << "won one after another in the same save";
-  EXPECT_EQ(progress.currentLevel, missing);
+  EXPECT_EQ(progress.levelsUnlocked, 29) << "won one after another in the same save";
 }
 
 // Ways to lose level 2, each driven by a route of its own.
