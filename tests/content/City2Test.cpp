@@ -305,11 +305,12 @@ TEST_F(City2Test, TheThirdBayHasRailsAndMarkingsButNoCrane) {
     SCOPED_TRACE(part);
     EXPECT_NE(Named(std::string("ContainerYard/Bay_3/") + part), nullptr);
   }
-  // Exactly the two cranes animate, and neither stands over the free bay.
+  // Exactly the two cranes animate in the yard, and neither stands over the free bay.
   std::vector<glm::vec3> animated;
   for (GameObject* root : city()->GetRootGameObjects())
     Visit(*root, [&](GameObject& o) {
-      if (o.GetComponent<Animator>()) animated.push_back(o.transform().position());
+      if (o.GetComponent<Animator>() && o.path().starts_with("ContainerYard"))
+        animated.push_back(o.transform().position());
     });
   ASSERT_EQ(animated.size(), 2u);
   for (const glm::vec3& p : animated) EXPECT_GT(std::abs(p.x - kCraneBays[2]), 20.0f);

@@ -189,7 +189,7 @@ TEST_F(City3Test, EveryDistrictTemplateLoadsAndTheStreamedCityStaysWithinBudget)
           shown += d.objects;
       peak = std::max(peak, shown);
     }
-  EXPECT_LE(peak, 850);
+  EXPECT_LE(peak, 880);  // 850 before the street life (docs/city3.md, Budget)
 }
 
 TEST_F(City3Test, EachZoneCoversItsDistrictWithAMarginAndMakesItOnEntry) {

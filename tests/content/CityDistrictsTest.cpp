@@ -41,7 +41,7 @@ const City kCities[] = {
       {"SouthEast", {120, 0, -77}, "District_SE/Block_2_0/Building_32"},
       {"SouthWest", {-120, 0, -77}, "District_SW/Block_0_0/Building_1"}},
      "District_NE/Block_2_2/WalkS0",
-     1150},  // the traffic network adds about 160 empty nodes (docs/city1.md, Budget)
+     1200},  // the traffic network's empty nodes and the street life (docs/city1.md, Budget)
     {"City_2",
      "City2_",
      {{"ContainerYard", {-75, 0, -87}, "ContainerYard/LampPost_1"},
