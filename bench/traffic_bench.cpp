@@ -115,6 +115,7 @@ Figures Drive(int vehicles) {
   EngineOptions options;
   options.headless = true;
   options.assetRoot = TRUCK_ASSET_DIR;
+  options.extraAssetRoots.push_back(TRUCK_GENERATED_ASSET_DIR);  // the city's cue clips
   Engine engine(std::move(options));
   Figures f;
   if (!LoadCity(engine)) return f;
@@ -182,6 +183,7 @@ struct RenderedCity {
     EngineOptions options;
     options.headless = false;
     options.assetRoot = TRUCK_ASSET_DIR;
+    options.extraAssetRoots.push_back(TRUCK_GENERATED_ASSET_DIR);  // the city's cue clips
     engine = std::make_unique<Engine>(std::move(options));
     engine->app().SetQualityLevel(RendererQualityLevel(kHighQuality));
     renderer = &engine->AddSystem<RenderSystem>(*engine, *window);
