@@ -68,7 +68,7 @@ struct Lane {
 std::vector<Lane> Lanes() {
   std::vector<Lane> lanes;
   for (RoadNode* node : FindObjectsOfType<RoadNode>())
-    if (!dynamic_cast<Junction*>(node))
+    if (!node->GetComponent<Junction>())
       for (bool forward : {true, false}) lanes.push_back({node, forward});
   return lanes;
 }

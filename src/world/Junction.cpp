@@ -2,12 +2,19 @@
 
 #include <algorithm>
 
+#include "platform/log/Log.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Registry.h"
 #include "platform/time/Clock.h"
 #include "world/TrafficController.h"
 
 namespace truck {
+
+void Junction::Awake() {
+  node_ = GetComponent<RoadNode>();
+  if (!node_)
+    log::Error("Junction '{}' has no RoadNode on its object: no path can lead to it", gameObject().path());
+}
 
 void Junction::Start() {
   if (exits.size() > kMaxExits) exits.resize(kMaxExits);
@@ -56,8 +63,7 @@ std::vector<RoadNode*> Junction::ExitsFrom(const RoadNode* from) const {
 }
 
 TRUCK_COMPONENT(Junction) {
-  type.Base<RoadNode>()
-      .Field("exits", &Junction::exits)
+  type.Field("exits", &Junction::exits)
       .Field("phases", &Junction::phases)
       .Field("phaseTime", &Junction::phaseTime)
       .Field("alwaysCycle", &Junction::alwaysCycle)

@@ -17,7 +17,8 @@ glm::vec3 Flat(const glm::vec3& v) {
 }  // namespace
 
 Junction* RoadNode::JunctionAhead(bool forward) const {
-  return dynamic_cast<Junction*>(Following(forward));
+  const RoadNode* next = Following(forward);
+  return next ? next->GetComponent<Junction>() : nullptr;
 }
 
 bool RoadNode::HoldsTraffic(bool forward) const {

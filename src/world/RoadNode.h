@@ -1,8 +1,8 @@
 #pragma once
 // A point of the road network that traffic drives through: a child of a RoadPath, linked to the nodes
-// before and after it (a Junction can be either). Traffic keeps to its lane, right of the line through
-// the nodes by the path's halfWidth. A node next to a junction holds the junction's signal for the
-// traffic heading into the junction past it; traffic leaving the junction past it ignores the signal.
+// before and after it (the node of a junction's object can be either). Traffic keeps to its lane, right of
+// the line through the nodes by the path's halfWidth. A node next to a junction holds the junction's signal
+// for the traffic heading into the junction past it; traffic leaving the junction past it ignores the signal.
 #include <glm/glm.hpp>
 
 #include "platform/object/Component.h"

@@ -129,7 +129,7 @@ void TrafficDriver::Advance() {
   RoadNode* at = target_.get();
   if (!at) return;
   RoadNode* next = at->Following(forward_);
-  if (auto* junction = dynamic_cast<Junction*>(next)) {
+  if (auto* junction = next ? next->GetComponent<Junction>() : nullptr) {
     const std::vector<RoadNode*> exits = junction->ExitsFrom(at);
     if (exits.empty()) return;
     RoadNode* exit =

@@ -82,7 +82,7 @@ int TrafficSpawner::PlaceVehicles() {
   const glm::vec3 rig = transform().position();
   std::vector<RoadNode*> nodes;
   for (RoadNode* node : FindObjectsOfType<RoadNode>())
-    if (!dynamic_cast<Junction*>(node) && glm::distance(node->transform().position(), rig) <= spawnRadius)
+    if (!node->GetComponent<Junction>() && glm::distance(node->transform().position(), rig) <= spawnRadius)
       nodes.push_back(node);
   Random& random = Random::Current();
   for (std::size_t i = nodes.size(); i > 1; --i)

@@ -9,14 +9,23 @@
 namespace truck::testing {
 namespace {
 
+TEST_F(TrafficTest, AJunctionWithoutItsNodeSaysSo) {
+  LogCapture log;
+  GameObject& o = Make("Lonely");
+  const Junction& junction = o.AddComponent<Junction>();
+  EXPECT_EQ(junction.node(), nullptr);
+  EXPECT_THAT(log.Errors(),
+              ::testing::ElementsAre(::testing::HasSubstr("Junction 'Lonely' has no RoadNode")));
+}
+
 TEST_F(TrafficTest, APathLinksItsNodesAndNamesTheEndsWithoutANeighbour) {
   LogCapture log;
   Junction& ahead = Cross("J", {0, 0, 100});
-  RoadPath& road = Road("Main", {{0, 0, 0}, {0, 0, 30}, {0, 0, 60}}, nullptr, &ahead);
+  RoadPath& road = Road("Main", {{0, 0, 0}, {0, 0, 30}, {0, 0, 60}}, nullptr, ahead.node());
   EXPECT_EQ(Node(road, 0).nextNode.get(), &Node(road, 1));
   EXPECT_EQ(Node(road, 1).previousNode.get(), &Node(road, 0));
   EXPECT_EQ(Node(road, 1).nextNode.get(), &Node(road, 2));
-  EXPECT_EQ(Node(road, 2).nextNode.get(), &ahead) << "a link content set is kept";
+  EXPECT_EQ(Node(road, 2).nextNode.get(), ahead.node()) << "a link content set is kept";
   EXPECT_EQ(Node(road, 2).JunctionAhead(true), &ahead);
   EXPECT_EQ(Node(road, 1).JunctionAhead(true), nullptr);
   EXPECT_EQ(Node(road, 0).JunctionAhead(false), nullptr);
@@ -51,10 +60,10 @@ struct Crossing : TrafficTest {
   Crossing() {
     junction = &Cross("J", {0, 0, 0});
     // Four arms, exits in the order north, east, south, west; each arm's node next to the junction.
-    north = &Node(Road("North", {{0, 0, 11}, {0, 0, 40}}, junction), 0);
-    east = &Node(Road("East", {{11, 0, 0}, {40, 0, 0}}, junction), 0);
-    south = &Node(Road("South", {{0, 0, -40}, {0, 0, -11}}, nullptr, junction), 1);
-    west = &Node(Road("West", {{-40, 0, 0}, {-11, 0, 0}}, nullptr, junction), 1);
+    north = &Node(Road("North", {{0, 0, 11}, {0, 0, 40}}, junction->node()), 0);
+    east = &Node(Road("East", {{11, 0, 0}, {40, 0, 0}}, junction->node()), 0);
+    south = &Node(Road("South", {{0, 0, -40}, {0, 0, -11}}, nullptr, junction->node()), 1);
+    west = &Node(Road("West", {{-40, 0, 0}, {-11, 0, 0}}, nullptr, junction->node()), 1);
     junction->exits = {north, east, south, west};
     junction->phases = {0b0101, 0b1010};  // north-south, then east-west
     junction->phaseTime = 2;

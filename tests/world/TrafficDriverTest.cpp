@@ -12,8 +12,8 @@ class TrafficDriverTest : public TrafficTest {
  public:
   TrafficDriverTest() {
     junction = &Cross("J", {0, 0, 75});
-    approach = &Road("Approach", {{0, 0, 0}, {0, 0, 30}, {0, 0, 64}}, nullptr, junction);
-    beyond = &Road("Beyond", {{0, 0, 86}, {0, 0, 120}, {0, 0, 160}, {0, 0, 200}}, junction);
+    approach = &Road("Approach", {{0, 0, 0}, {0, 0, 30}, {0, 0, 64}}, nullptr, junction->node());
+    beyond = &Road("Beyond", {{0, 0, 86}, {0, 0, 120}, {0, 0, 160}, {0, 0, 200}}, junction->node());
     junction->exits = {&Node(*approach, 2), &Node(*beyond, 0)};
     junction->phases = {0b10, 0b01};  // the approach red, then green
     junction->phaseTime = 1000;

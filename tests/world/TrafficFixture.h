@@ -54,6 +54,7 @@ class TrafficTest : public EngineTest {
   Junction& Cross(const std::string& name, const glm::vec3& at) {
     GameObject& o = Make(name);
     o.transform().SetPosition(at);
+    o.AddComponent<RoadNode>();
     return o.AddComponent<Junction>();
   }
 
