@@ -145,6 +145,11 @@ TEST(E2eMission, ALevelWithoutATemplateEndsTheRunWithExitStatusTwo) {
 }
 
 TEST(E2eMission, ACampaignFromAFreshSaveWinsAllThirtyLevelsInOrderInOneSave) {
+#if defined(__SANITIZE_ADDRESS__)
+  // Thirty levels in one run take far longer than a test may under the sanitizers; there every level is
+  // still won on its own (LevelAutoplay), and the campaign runs in the optimised build.
+  GTEST_SKIP() << "the campaign runs in the optimised build";
+#endif
   for (int level = 0; level < 30; ++level)
     ASSERT_TRUE(std::filesystem::exists(GameAssets() / "prefabs" / "Levels" /
                                         ("Level" + std::to_string(level) + ".json")))
