@@ -1,9 +1,12 @@
 #include "world/BikeRider.h"
 
+#include "platform/animation/Animator.h"
+
 #include <glm/glm.hpp>
 
 #include "core/SoundPlayer.h"
 #include "core/Tags.h"
+#include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Random.h"
 #include "platform/object/GameObject.h"
@@ -49,6 +52,13 @@ void BikeRider::DeadRider() {
   Fall(false, false);
 }
 
+void BikeRider::RagdollCharacter() {
+  if (!character) return;
+  if (auto* animator = character->GetComponent<Animator>()) animator->SetEnabled(false);
+  for (Rigidbody* body : character->GetComponentsInChildren<Rigidbody>(true)) body->SetIsKinematic(false);
+  for (Collider* c : character->GetComponentsInChildren<Collider>(true)) c->SetEnabled(true);
+}
+
 void BikeRider::Fall(bool push, bool sound) {
   if (!mounted()) return;
   fallen_ = true;
@@ -87,7 +97,9 @@ TRUCK_COMPONENT(BikeRider) {
       .Field("voice", &BikeRider::voice)
       .Field("knockOffSpeed", &BikeRider::knockOffSpeed)
       .Field("pushImpulse", &BikeRider::pushImpulse)
-      .Field("removeDelay", &BikeRider::removeDelay);
+      .Field("removeDelay", &BikeRider::removeDelay)
+      .Field("character", &BikeRider::character)
+      .Op("RagdollCharacter", &BikeRider::RagdollCharacter);
 }
 
 }  // namespace truck

@@ -24,6 +24,7 @@ class Rigidbody;
 class BikeRider : public Component {
  public:
   Ref<GameObject> rider;      // the figure, a child of the bike
+  Ref<GameObject> character;  // made a ragdoll by RagdollCharacter
   Ref<Rigidbody> forcePoint;  // the rider's body the push goes to
   std::vector<std::shared_ptr<AudioClip>> deathSounds;
   Ref<AudioSource> voice;   // where the death sound plays; the game's sound player without one
@@ -35,6 +36,9 @@ class BikeRider : public Component {
 
   void KnockOff();
   void DeadRider();
+  // Makes `character` a ragdoll where it stands: its animator stops, its bodies fall, its colliders
+  // collide (a figure standing by the bike, not the rider on it).
+  void RagdollCharacter();
   // Whether the rider still sits on the bike.
   bool mounted() const { return rider && !fallen_; }
   int soundsPlayed() const { return soundsPlayed_; }
