@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <string>
 
+#include "OffscreenFrames.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/object/Transform.h"
@@ -30,8 +31,6 @@
 namespace {
 
 using namespace truck;
-
-std::filesystem::path screenshotDir;
 
 // Forty HUD widgets: panels with a label each, as the game's UI would put over the 3D view.
 class HudSystem final : public EngineSystem {
@@ -168,8 +167,8 @@ void BM_CityFrame(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
   city.engine->app().SetQualityLevel(level);
   for (int i = 0; i < 5; ++i) city.Frame();  // meshes, textures and targets made
-  if (!screenshotDir.empty()) {
-    city.renderer->SaveScreenshot(screenshotDir / ("level" + std::to_string(level)));
+  if (!bench::screenshotDir.empty()) {
+    city.renderer->SaveScreenshot(bench::screenshotDir / ("level" + std::to_string(level)));
     city.Frame();
   }
   std::vector<double> ms;
@@ -209,16 +208,5 @@ BENCHMARK(BM_EmptyFrame)->ArgName("quality")->Arg(0)->Arg(3)->UseManualTime()->U
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> args;
-  for (int i = 0; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--screenshot=", 13) == 0)
-      screenshotDir = argv[i] + 13;
-    else
-      args.push_back(argv[i]);
-  }
-  int n = static_cast<int>(args.size());
-  benchmark::Initialize(&n, args.data());
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return truck::bench::RunBenchmarks(argc, argv);
 }

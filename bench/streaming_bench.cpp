@@ -11,7 +11,6 @@
 //
 //   streaming_bench [--screenshot=DIR] [benchmark flags]   (DIR gets one PNG per city and case)
 #include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "OffscreenFrames.h"
 #include "core/ProgressKeys.h"
 #include "menus/GraphicsQuality.h"
 #include "mission/Autoplay.h"
@@ -43,8 +43,6 @@ namespace {
 using namespace truck;
 using Wall = std::chrono::steady_clock;
 
-std::filesystem::path screenshotDir;
-
 constexpr int kWarmFrames = 10;      // districts made, meshes and targets built
 constexpr int kMeasuredFrames = 60;  // per case of a rendered view
 constexpr int kMaxFrames = 60 * 60 * 20;
@@ -54,12 +52,6 @@ struct View {
   const char* city;
   glm::vec3 truck, heading;
 };
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-  return v[v.size() / 2];
-}
 
 double Percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
@@ -75,28 +67,13 @@ double Mean(const std::vector<double>& v) {
 // ---------------------------------------------------------------- the rendered view
 
 struct RenderedCity {
-  std::unique_ptr<Window> window;
-  std::unique_ptr<Engine> engine;
-  RenderSystem* renderer = nullptr;
+  bench::OffscreenFrames frames{
+      "streaming bench", TRUCK_ASSET_DIR, {TRUCK_GENERATED_ASSET_DIR}};  // the cities' cue clips
+  RenderSystem* renderer = nullptr;                                      // none without a window or a city
 
   explicit RenderedCity(const View& view) {
-    log::SetConsoleEnabled(false);
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    WindowSettings ws;
-    ws.title = "streaming bench";
-    ws.vsync = false;
-    window = Window::Create(ws);
-    if (!window) return;
-    EngineOptions options;
-    options.headless = false;
-    options.assetRoot = TRUCK_ASSET_DIR;
-    engine = std::make_unique<Engine>(std::move(options));
-    engine->app().SetQualityLevel(RendererQualityLevel(kHighQuality));
-    renderer = &engine->AddSystem<RenderSystem>(*engine, *window);
-    if (!engine->scenes().LoadSceneNow(view.city)) {
-      renderer = nullptr;
-      return;
-    }
+    if (!frames.renderer || !frames.engine->scenes().LoadSceneNow(view.city)) return;
+    renderer = frames.renderer;
     testing::StandIn(view.truck + glm::vec3(0, 1, 0));
     // The chase camera's place: behind the truck and above it, looking ahead down the street.
     GameObject& camera = CreateGameObject("Chase camera");
@@ -105,32 +82,9 @@ struct RenderedCity {
     camera.transform().LookAt(view.truck + 30.0f * view.heading + glm::vec3(0, 1.5f, 0));
     camera.AddComponent<Camera>().clearColor = {0.73f, 0.78f, 0.83f, 1};
   }
-  ~RenderedCity() {
-    engine.reset();
-    window.reset();
-  }
-  void Frame() {
-    engine->Frame(1.0 / 60.0);
-    glFinish();
-  }
-  struct Figures {
-    double medianMs = 0;
-    int drawn = 0;
-  };
-  Figures Measure(const std::string& shot) {
-    for (int i = 0; i < kWarmFrames; ++i) Frame();
-    if (!screenshotDir.empty()) {
-      renderer->SaveScreenshot(screenshotDir / shot);
-      Frame();
-    }
-    std::vector<double> ms;
-    for (int i = 0; i < kMeasuredFrames; ++i) {
-      const auto t0 = Wall::now();
-      Frame();
-      ms.push_back(std::chrono::duration<double, std::milli>(Wall::now() - t0).count());
-    }
-    return {Median(ms), renderer->stats().drawn};
-  }
+  Engine& engine() { return *frames.engine; }
+  using Figures = bench::OffscreenFrames::Timing;
+  Figures Measure(const std::string& shot) { return frames.Measure(shot, kWarmFrames, kMeasuredFrames); }
 };
 
 void BM_CityView(benchmark::State& state, View view) {
@@ -248,16 +202,5 @@ BENCHMARK_CAPTURE(BM_GameLoop, City_2_level4, 4)
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> args;
-  for (int i = 0; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--screenshot=", 13) == 0)
-      screenshotDir = argv[i] + 13;
-    else
-      args.push_back(argv[i]);
-  }
-  int n = static_cast<int>(args.size());
-  benchmark::Initialize(&n, args.data());
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return truck::bench::RunBenchmarks(argc, argv);
 }

@@ -13,7 +13,6 @@
 //
 //   traffic_bench [--screenshot=DIR] [benchmark flags]   (DIR gets one PNG per case of the view)
 #include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "OffscreenFrames.h"
 #include "menus/GraphicsQuality.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
@@ -46,19 +46,11 @@ namespace {
 using namespace truck;
 using Wall = std::chrono::steady_clock;
 
-std::filesystem::path screenshotDir;
-
 constexpr double kFrame = 1.0 / 60.0;
 constexpr int kSettleFrames = 120;
 constexpr int kMeasuredFrames = 60 * 20;
 constexpr int kWarmFrames = 10;
 constexpr int kViewFrames = 60;
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-  return v[v.size() / 2];
-}
 
 // Every lane of the network: a road node (not a junction) and a direction along its path.
 struct Lane {
@@ -168,29 +160,13 @@ BENCHMARK(BM_TrafficHeadless)
 // ---------------------------------------------------------------- rendered
 
 struct RenderedCity {
-  std::unique_ptr<Window> window;
-  std::unique_ptr<Engine> engine;
-  RenderSystem* renderer = nullptr;
+  bench::OffscreenFrames frames{
+      "traffic bench", TRUCK_ASSET_DIR, {TRUCK_GENERATED_ASSET_DIR}};  // the city's cue clips
+  RenderSystem* renderer = nullptr;                                    // none without a window or a city
 
   RenderedCity() {
-    log::SetConsoleEnabled(false);
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    WindowSettings ws;
-    ws.title = "traffic bench";
-    ws.vsync = false;
-    window = Window::Create(ws);
-    if (!window) return;
-    EngineOptions options;
-    options.headless = false;
-    options.assetRoot = TRUCK_ASSET_DIR;
-    options.extraAssetRoots.push_back(TRUCK_GENERATED_ASSET_DIR);  // the city's cue clips
-    engine = std::make_unique<Engine>(std::move(options));
-    engine->app().SetQualityLevel(RendererQualityLevel(kHighQuality));
-    renderer = &engine->AddSystem<RenderSystem>(*engine, *window);
-    if (!LoadCity(*engine)) {
-      renderer = nullptr;
-      return;
-    }
+    if (!frames.renderer || !LoadCity(*frames.engine)) return;
+    renderer = frames.renderer;
     // The chase camera's place behind a truck on the south main street, looking north to the centre.
     GameObject& camera = CreateGameObject("Chase camera");
     camera.SetTag("MainCamera");
@@ -198,32 +174,8 @@ struct RenderedCity {
     camera.transform().LookAt({3, 1.5f, -20});
     camera.AddComponent<Camera>().clearColor = {0.73f, 0.78f, 0.83f, 1};
   }
-  ~RenderedCity() {
-    engine.reset();
-    window.reset();
-  }
-  void Frame() {
-    engine->Frame(kFrame);
-    glFinish();
-  }
-  struct View {
-    double medianMs = 0;
-    int drawn = 0;
-  };
-  View Measure(const std::string& shot) {
-    for (int i = 0; i < kWarmFrames; ++i) Frame();
-    if (!screenshotDir.empty()) {
-      renderer->SaveScreenshot(screenshotDir / shot);
-      Frame();
-    }
-    std::vector<double> ms;
-    for (int i = 0; i < kViewFrames; ++i) {
-      const auto t0 = Wall::now();
-      Frame();
-      ms.push_back(std::chrono::duration<double, std::milli>(Wall::now() - t0).count());
-    }
-    return {Median(ms), renderer->stats().drawn};
-  }
+  using View = bench::OffscreenFrames::Timing;
+  View Measure(const std::string& shot) { return frames.Measure(shot, kWarmFrames, kViewFrames); }
 };
 
 void BM_TrafficView(benchmark::State& state) {
@@ -258,16 +210,5 @@ BENCHMARK(BM_TrafficView)->UseManualTime()->Iterations(1)->Unit(benchmark::kMill
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> args;
-  for (int i = 0; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--screenshot=", 13) == 0)
-      screenshotDir = argv[i] + 13;
-    else
-      args.push_back(argv[i]);
-  }
-  int n = static_cast<int>(args.size());
-  benchmark::Initialize(&n, args.data());
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return truck::bench::RunBenchmarks(argc, argv);
 }
