@@ -16,6 +16,7 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/VehicleController.h"
+#include "world/Lifetime.h"
 #include "world/TrafficController.h"
 #include "world/TrafficDriver.h"
 
@@ -82,7 +83,8 @@ void BikeRider::Fall(bool push, bool sound) {
       ++soundsPlayed_;
     }
   }
-  Destroy(&figure, removeDelay);
+  // The fallen rider removes himself.
+  figure.AddComponent<Lifetime>().time = removeDelay;
 
   // Nobody rides the bike now: it coasts, undriven, and falls over.
   if (auto* driver = GetComponent<TrafficDriver>()) driver->SetEnabled(false);
