@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "content/CityScene.h"
 #include "platform/object/SceneManager.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
@@ -24,56 +25,17 @@ constexpr float kRoads[] = {-160, -80, 0, 80, 160};
 constexpr float kRingEdge = 166;
 constexpr float kLane = 3;  // lane centre from the road's centre line
 
-class City1Test : public EngineTest {
+class City1Test : public CitySceneTest {
  public:
-  City1Test() {
-    Make("GameplayRoot");
-    op = engine().scenes().LoadSceneAsync("City_1", LoadSceneMode::Additive);
-    Frames(5);  // built, activated and stepped once by physics at least
-  }
-  Scene* city() { return engine().scenes().GetSceneByName("City_1"); }
-  GameObject* Named(const std::string& path) { return world().Find(path); }
-  // The city as a whole, every district made and shown, as the checks of the map need it.
-  void ShowWholeCity() {
-    StandInEveryDistrict();
-    Frames(2);
-  }
-
-  LogCapture log;
-  std::shared_ptr<AsyncOperation> op;
+  City1Test() : CitySceneTest("City_1") {}
 };
 
-void Visit(GameObject& o, const std::function<void(GameObject&)>& fn) {
-  fn(o);
-  for (Transform* child : o.transform().children()) Visit(child->gameObject(), fn);
-}
-
 TEST_F(City1Test, LoadsOnTopOfTheRunningSceneWithOneSunAndNoActiveCamera) {
-  ASSERT_TRUE(op->isDone());
-  EXPECT_FALSE(op->failed());
-  EXPECT_THAT(log.Errors(), ::testing::IsEmpty());
-  EXPECT_THAT(engine().scenes().loadedSceneNames(), ::testing::Contains("City_1"));
-  EXPECT_NE(Named("GameplayRoot"), nullptr);  // added, not replacing
-
-  int objects = 0, lights = 0, settings = 0, activeCameras = 0;
-  for (GameObject* root : city()->GetRootGameObjects())
-    Visit(*root, [&](GameObject& o) {
-      ++objects;
-      lights += o.GetComponent<Light>() != nullptr;
-      settings += o.GetComponent<RenderSettings>() != nullptr;
-      if (o.GetComponent<Camera>() && o.activeInHierarchy()) ++activeCameras;
-    });
-  EXPECT_EQ(lights, 1);
-  EXPECT_EQ(settings, 1);
-  EXPECT_EQ(activeCameras, 0);  // the gameplay scene brings its own
-  const auto& roots = city()->GetRootGameObjects();
-  const auto preview =
-      std::find_if(roots.begin(), roots.end(), [](GameObject* o) { return o->name() == "PreviewCamera"; });
-  ASSERT_NE(preview, roots.end());  // kept for map previews, inactive in play
-  EXPECT_FALSE((*preview)->activeInHierarchy());
-  EXPECT_NE((*preview)->GetComponent<Camera>(), nullptr);
-  EXPECT_GE(objects, 300);
-  EXPECT_LE(objects, 800);
+  ExpectLoadedOnTop();
+  const Census census = TakeCensus();
+  ExpectOneSunAndNoActiveCamera(census);
+  EXPECT_GE(census.objects, 300);
+  EXPECT_LE(census.objects, 800);
 }
 
 TEST_F(City1Test, RoadPointsFromTheMapAreDrivableGroundAtZero) {

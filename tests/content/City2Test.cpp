@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+#include "content/CityScene.h"
 #include "mission/EnvironmentReady.h"
 #include "mission/MissionController.h"
 #include "platform/animation/Animator.h"
@@ -30,39 +31,10 @@ constexpr float kBayZ = -30;
 // The crane's animated parts, in world heights, from the prefab's authored pose.
 constexpr float kSpreaderUp = 10.6f, kSpreaderDown = 4.6f, kLoadDown = 3.1f, kTrolleyTravel = -7.0f;
 
-class City2Test : public EngineTest {
+class City2Test : public CitySceneTest {
  public:
-  City2Test() {
-    Make("GameplayRoot");
-    op = engine().scenes().LoadSceneAsync("City_2", LoadSceneMode::Additive);
-    Frames(5);  // built, activated and stepped once by physics at least
-  }
-  Scene* city() { return engine().scenes().GetSceneByName("City_2"); }
-  GameObject* Named(const std::string& path) { return world().Find(path); }
-  void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
-  // The city as a whole, every district made and shown, as the checks of the map need it.
-  void ShowWholeCity() {
-    StandInEveryDistrict();
-    Frames(2);
-  }
-
-  LogCapture log;
-  std::shared_ptr<AsyncOperation> op;
+  City2Test() : CitySceneTest("City_2") {}
 };
-
-void Visit(GameObject& o, const std::function<void(GameObject&)>& fn) {
-  fn(o);
-  for (Transform* child : o.transform().children()) Visit(child->gameObject(), fn);
-}
-
-// The nearest collider straight below p (triggers ignored), or nothing.
-std::optional<RaycastHit> Below(const glm::vec3& p, float from = 30) {
-  RaycastHit hit;
-  if (!Physics::Raycast(p + glm::vec3(0, from, 0), {0, -1, 0}, hit, from + 10, Physics::kDefaultRaycastLayers,
-                        QueryTriggers::Ignore))
-    return std::nullopt;
-  return hit;
-}
 
 bool DescendsFrom(const Transform& t, const Transform& root) {
   for (const Transform* p = &t; p; p = p->parent())
@@ -71,32 +43,11 @@ bool DescendsFrom(const Transform& t, const Transform& root) {
 }
 
 TEST_F(City2Test, LoadsOnTopOfTheRunningSceneWithOneSunAndNoActiveCamera) {
-  ASSERT_TRUE(op->isDone());
-  EXPECT_FALSE(op->failed());
-  EXPECT_THAT(log.Errors(), ::testing::IsEmpty());
-  EXPECT_THAT(engine().scenes().loadedSceneNames(), ::testing::Contains("City_2"));
-  EXPECT_NE(Named("GameplayRoot"), nullptr);  // added, not replacing
-
-  int objects = 0, lights = 0, settings = 0, activeCameras = 0, ready = 0;
-  for (GameObject* root : city()->GetRootGameObjects())
-    Visit(*root, [&](GameObject& o) {
-      ++objects;
-      lights += o.GetComponent<Light>() != nullptr;
-      settings += o.GetComponent<RenderSettings>() != nullptr;
-      ready += o.GetComponent<EnvironmentReady>() != nullptr;
-      if (o.GetComponent<Camera>() && o.activeInHierarchy()) ++activeCameras;
-    });
-  EXPECT_EQ(lights, 1);
-  EXPECT_EQ(settings, 1);
-  EXPECT_EQ(activeCameras, 0);  // the gameplay scene brings its own
-  EXPECT_EQ(ready, 1);          // tells the mission controller the city is in
-  const auto& roots = city()->GetRootGameObjects();
-  const auto found =
-      std::find_if(roots.begin(), roots.end(), [](GameObject* o) { return o->name() == "PreviewCamera"; });
-  ASSERT_NE(found, roots.end());  // kept for map previews, inactive in play
-  GameObject* preview = *found;
-  EXPECT_FALSE(preview->activeInHierarchy());
-  EXPECT_NE(preview->GetComponent<Camera>(), nullptr);
+  ExpectLoadedOnTop();
+  const Census census = TakeCensus();
+  ExpectOneSunAndNoActiveCamera(census);
+  EXPECT_EQ(census.ready, 1);  // tells the mission controller the city is in
+  const int objects = census.objects;
   EXPECT_GE(objects, 400);
   EXPECT_LE(objects, 900);
 }

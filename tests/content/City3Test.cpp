@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 
+#include "content/CityScene.h"
 #include "mission/EnvironmentReady.h"
 #include "platform/object/SceneManager.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -59,17 +60,9 @@ const glm::vec3 kDeerPaths[][3] = {{{-112, 0, 184}, {-100, 0, 210}, {-88, 0, 236
 constexpr glm::vec3 kFlightStart{-180, 55, 365}, kFlightEnd{380, 20, 155};
 constexpr glm::vec3 kCrossing{140, 0, 245};
 
-class City3Test : public EngineTest {
+class City3Test : public CitySceneTest {
  public:
-  City3Test() {
-    DrivingInput::SetSteeringMode(SteeringMode::Buttons);
-    Make("GameplayRoot");
-    op = engine().scenes().LoadSceneAsync("City_3", LoadSceneMode::Additive);
-    Frames(5);  // built, activated and stepped once by physics at least
-  }
-  Scene* city() { return engine().scenes().GetSceneByName("City_3"); }
-  GameObject* Named(const std::string& path) { return world().Find(path); }
-  void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
+  City3Test() : CitySceneTest("City_3") { DrivingInput::SetSteeringMode(SteeringMode::Buttons); }
 
   std::vector<DistrictZone*> Zones() {
     std::vector<DistrictZone*> out;
@@ -83,68 +76,14 @@ class City3Test : public EngineTest {
     for (DistrictZone* zone : Zones()) zone->PlaceTemplateCopy();
     Frames(2);
   }
-
-  LogCapture log;
-  std::shared_ptr<AsyncOperation> op;
 };
 
-void Visit(GameObject& o, const std::function<void(GameObject&)>& fn) {
-  fn(o);
-  for (Transform* child : o.transform().children()) Visit(child->gameObject(), fn);
-}
-
-int CountObjects(GameObject& root) {
-  int n = 0;
-  Visit(root, [&](GameObject&) { ++n; });
-  return n;
-}
-
-// The nearest collider straight below p (triggers ignored), or nothing.
-std::optional<RaycastHit> Below(const glm::vec3& p, float from = 30) {
-  RaycastHit hit;
-  if (!Physics::Raycast(p + glm::vec3(0, from, 0), {0, -1, 0}, hit, from + 10, Physics::kDefaultRaycastLayers,
-                        QueryTriggers::Ignore))
-    return std::nullopt;
-  return hit;
-}
-
-std::vector<RaycastHit> Along(const glm::vec3& from, const glm::vec3& to) {
-  const glm::vec3 d = to - from;
-  return Physics::RaycastAll(from, glm::normalize(d), glm::length(d), Physics::kDefaultRaycastLayers,
-                             QueryTriggers::Ignore);
-}
-
-std::string Where(const RaycastHit& hit) {
-  return "'" + hit.gameObject().path() + "' at (" + std::to_string(hit.point.x) + ", " +
-         std::to_string(hit.point.y) + ", " + std::to_string(hit.point.z) + ")";
-}
-
 TEST_F(City3Test, LoadsOnTopOfTheRunningSceneWithOneSunAndNoActiveCamera) {
-  ASSERT_TRUE(op->isDone());
-  EXPECT_FALSE(op->failed());
-  EXPECT_THAT(log.Errors(), ::testing::IsEmpty());
-  EXPECT_THAT(engine().scenes().loadedSceneNames(), ::testing::Contains("City_3"));
-  EXPECT_NE(Named("GameplayRoot"), nullptr);  // added, not replacing
-
-  int objects = 0, lights = 0, settings = 0, activeCameras = 0, ready = 0;
-  for (GameObject* root : city()->GetRootGameObjects())
-    Visit(*root, [&](GameObject& o) {
-      ++objects;
-      lights += o.GetComponent<Light>() != nullptr;
-      settings += o.GetComponent<RenderSettings>() != nullptr;
-      ready += o.GetComponent<EnvironmentReady>() != nullptr;
-      if (o.GetComponent<Camera>() && o.activeInHierarchy()) ++activeCameras;
-    });
-  EXPECT_EQ(lights, 1);
-  EXPECT_EQ(settings, 1);
-  EXPECT_EQ(activeCameras, 0);  // the gameplay scene brings its own
-  EXPECT_EQ(ready, 1);          // tells the mission controller the city is in
-  const auto& roots = city()->GetRootGameObjects();
-  const auto found =
-      std::find_if(roots.begin(), roots.end(), [](GameObject* o) { return o->name() == "PreviewCamera"; });
-  ASSERT_NE(found, roots.end());  // kept for map previews, inactive in play
-  EXPECT_FALSE((*found)->activeInHierarchy());
-  EXPECT_NE((*found)->GetComponent<Camera>(), nullptr);
+  ExpectLoadedOnTop();
+  const Census census = TakeCensus();
+  ExpectOneSunAndNoActiveCamera(census);
+  EXPECT_EQ(census.ready, 1);  // tells the mission controller the city is in
+  const int objects = census.objects;
   // Only the always-needed parts are in the scene itself; the rest streams.
   EXPECT_GE(objects, 150);
   EXPECT_LE(objects, 530);  // raised from 300 for the traffic network's 272 empty objects and the street life

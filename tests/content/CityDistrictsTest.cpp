@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content/CityScene.h"
 #include "platform/object/SceneManager.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
@@ -52,26 +53,13 @@ const City kCities[] = {
      900},
 };
 
-void Visit(GameObject& o, const std::function<void(GameObject&)>& fn) {
-  fn(o);
-  for (Transform* child : o.transform().children()) Visit(child->gameObject(), fn);
-}
-
-class CityDistricts : public EngineTest, public ::testing::WithParamInterface<City> {
+class CityDistricts : public CitySceneTest, public ::testing::WithParamInterface<City> {
  public:
-  CityDistricts() {
-    Make("GameplayRoot");
-    engine().scenes().LoadSceneAsync(GetParam().scene, LoadSceneMode::Additive);
-    Frames(5);
-  }
-  Scene* city() { return engine().scenes().GetSceneByName(GetParam().scene); }
-  GameObject* Named(const std::string& path) { return world().Find(path); }
+  CityDistricts() : CitySceneTest(GetParam().scene) {}
   DistrictZone* Zone(const std::string& name) {
     GameObject* zone = Named("DistrictZones/" + name);
     return zone ? zone->GetComponent<DistrictZone>() : nullptr;
   }
-
-  LogCapture log;
 };
 
 TEST_P(CityDistricts, EachIsMadeWhenTheTruckDrivesInAndHiddenWhenItLeaves) {

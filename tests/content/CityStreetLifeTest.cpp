@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "content/CityScene.h"
 #include "platform/animation/Animator.h"
 #include "platform/object/Instantiate.h"
 #include "platform/object/SceneManager.h"
@@ -22,13 +23,9 @@ struct StreetLife {
   bool cue;
 };
 
-class CityStreetLife : public EngineTest, public ::testing::WithParamInterface<StreetLife> {
+class CityStreetLife : public CitySceneTest, public ::testing::WithParamInterface<StreetLife> {
  public:
-  CityStreetLife() {
-    Make("GameplayRoot");
-    engine().scenes().LoadSceneAsync(GetParam().scene, LoadSceneMode::Additive);
-    Frames(5);
-  }
+  CityStreetLife() : CitySceneTest(GetParam().scene) {}
 };
 
 TEST_P(CityStreetLife, KnockOverPropsAWavingWorkerCuesAndTollLanes) {

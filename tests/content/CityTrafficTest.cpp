@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "content/CityScene.h"
 #include "platform/object/Resources.h"
 #include "platform/object/SceneManager.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -24,7 +25,7 @@ namespace {
 
 struct Network {
   std::string scene;
-  int paths, nodes, junctions;  // the counts the city's doc gives
+  int paths, nodes, junctions;  // the counts the city()'s doc gives
 };
 
 const Network kNetworks[] = {
@@ -35,38 +36,32 @@ const Network kNetworks[] = {
 
 constexpr float kExitReach = 20;  // a junction's exits stand this close to it at most
 
-class CityTraffic : public EngineTest, public ::testing::WithParamInterface<Network> {
+class CityTraffic : public CitySceneTest, public ::testing::WithParamInterface<Network> {
  public:
-  CityTraffic() {
-    Make("GameplayRoot");
-    engine().scenes().LoadSceneAsync(GetParam().scene, LoadSceneMode::Additive);
-    Frames(5);
-    city = engine().scenes().GetSceneByName(GetParam().scene);
+  CityTraffic() : CitySceneTest(GetParam().scene) {
     for (RoadNode* node : FindObjectsOfType<RoadNode>()) {
-      if (node->gameObject().scene() != city) continue;
+      if (node->gameObject().scene() != city()) continue;
       if (auto* junction = node->GetComponent<Junction>())
         junctions.push_back(junction);
       else
         nodes.push_back(node);
     }
     for (RoadPath* path : FindObjectsOfType<RoadPath>())
-      if (path->gameObject().scene() == city) paths.push_back(path);
+      if (path->gameObject().scene() == city()) paths.push_back(path);
   }
   // Whether the node is one of this city's: a node of one of its paths or one of its junctions.
-  bool OfTheNetwork(const RoadNode* node) const {
-    if (!node || node->gameObject().scene() != city) return false;
+  bool OfTheNetwork(const RoadNode* node) {
+    if (!node || node->gameObject().scene() != city()) return false;
     return node->path() != nullptr || node->GetComponent<Junction>() != nullptr;
   }
 
-  LogCapture log;
-  Scene* city = nullptr;
   std::vector<RoadNode*> nodes;
   std::vector<Junction*> junctions;
   std::vector<RoadPath*> paths;
 };
 
 TEST_P(CityTraffic, TheControllerHasAPoolOfVehiclesMadeFromTemplatesThatLoad) {
-  ASSERT_NE(city, nullptr);
+  ASSERT_NE(city(), nullptr);
   EXPECT_THAT(log.Errors(), ::testing::IsEmpty()) << "no path left an end without a neighbour";
   GameObject* traffic = world().Find("Traffic");
   ASSERT_NE(traffic, nullptr);
