@@ -34,12 +34,6 @@ std::string OfDirector(const std::string& child) {
   return InLevel("Director/" + child);
 }
 
-Json Point(const std::string& name, const glm::vec3& position, const glm::vec3& euler = glm::vec3(0.0f)) {
-  return {{"name", name},
-          {"transform",
-           {{"position", {position.x, position.y, position.z}}, {"rotation", {euler.x, euler.y, euler.z}}}}};
-}
-
 // Something that walks or flies along a straight line once set off.
 Json Walker(const std::string& name, const glm::vec3& from, const glm::vec3& to, float speed = 1.5f) {
   Json walker = Point(name, from);

@@ -77,6 +77,14 @@ constexpr const char* kGamePlayScene = R"({"objects": [
     "putOutFireButton": "Canvas/Actions/PutOutFire", "deliverFoodButton": "Canvas/Actions/DeliverFood",
     "levelNames": %LEVELS%, "truckNames": ["T0", "T1"]}]}]})";
 
+// A named marker object of level content at a position and (euler degrees) rotation.
+inline nlohmann::json Point(const std::string& name, const glm::vec3& position,
+                            const glm::vec3& euler = glm::vec3(0.0f)) {
+  return {{"name", name},
+          {"transform",
+           {{"position", {position.x, position.y, position.z}}, {"rotation", {euler.x, euler.y, euler.z}}}}};
+}
+
 // What a level template sets; the rest keeps its defaults.
 struct LevelValues {
   int timeLimit = 300;

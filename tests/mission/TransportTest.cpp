@@ -30,12 +30,6 @@ std::string InLevel(const std::string& child) {
   return std::string(kName) + "/" + child;
 }
 
-Json Point(const std::string& name, const glm::vec3& position, const glm::vec3& euler = glm::vec3(0.0f)) {
-  return {{"name", name},
-          {"transform",
-           {{"position", {position.x, position.y, position.z}}, {"rotation", {euler.x, euler.y, euler.z}}}}};
-}
-
 Json Zone(const std::string& name, const std::string& tag, const glm::vec3& position, bool active) {
   Json zone = Point(name, position);
   zone["tag"] = tag;
