@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "ads/AdServices.h"
 #include "mission/Autoplay.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/ScriptedInput.h"
@@ -159,6 +160,8 @@ int main(int argc, char** argv) {
   // scripted clicks.
   if (window) engine.AddSystem<truck::RenderSystem>(engine, *window);
   engine.AddSystem<truck::UiSystem>(engine);
+  // The ad networks' waterfalls and the ad settings, before the first scene's ad components wake.
+  truck::InstallAdServices(engine, truck::AdSettings::LoadAsset(engine.resources()));
   if (script)
     engine.SetInputSource(std::make_unique<truck::ScriptedInput>(std::move(*script)));
   else if (window)

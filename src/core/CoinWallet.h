@@ -12,6 +12,10 @@ namespace truck {
 
 class CoinWallet : public Singleton<CoinWallet> {
  public:
+  // The number of the rewarded video last asked for, stored by the requesters before each request
+  // (9999 from the generic ad buttons). Every number pays the same.
+  static inline int rewardedAdNumber = 0;
+
   Event balanceChanged;  // raised after every write of the balance
 
   void Start() override;

@@ -77,6 +77,13 @@ bool ProgressStore::AchievementClaimed(int n) {
   return Prefs::GetInt(keys::AchievementClaimed(n)) != 0;
 }
 
+int ProgressStore::WatchedVideos(int slot) {
+  return Prefs::GetInt(keys::GetWatchVideo(slot));
+}
+void ProgressStore::SetWatchedVideos(int slot, int count) {
+  Prefs::SetInt(keys::GetWatchVideo(slot), count);
+}
+
 std::string ProgressStore::PlayerName() {
   return Prefs::GetString(keys::PlayerName);
 }

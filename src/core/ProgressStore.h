@@ -36,6 +36,10 @@ class ProgressStore {
   static void OfferAchievement(int n);
   static bool AchievementClaimed(int n);
 
+  // ---- rewarded-video store: videos watched towards each slot's payout ----
+  static int WatchedVideos(int slot);
+  static void SetWatchedVideos(int slot, int count);
+
   // ---- profile ----
   static std::string PlayerName();
   static void SetPlayerName(const std::string& name);  // stored in upper case

@@ -1,22 +1,34 @@
 #include "menus/AdStateLabel.h"
 
+#include <string>
+
+#include "ads/MediationAds.h"
+#include "platform/app/Application.h"
+#include "platform/engine/Engine.h"
 #include "platform/object/Registry.h"
 
 namespace truck {
-
 namespace {
-const char* TrueFalse(bool flag) {
-  return flag ? "True" : "False";
+
+void SetText(const Ref<Text>& label, std::string text) {
+  if (label) label->text = std::move(text);
 }
+
+std::string Flag(const char* name, bool on) {
+  return std::string(name) + (on ? " True" : " False");
+}
+
 }  // namespace
 
 void AdStateLabel::Update() {
-  const AdState state = readAdState ? readAdState() : AdState{};
-  if (interstitialText)
-    interstitialText->text =
-        std::string("isInterstitialInProgress ") + TrueFalse(state.interstitialInProgress);
-  if (rewardedText)
-    rewardedText->text = std::string("isRewardedInProgress ") + TrueFalse(state.rewardedInProgress);
+  if (!Engine::Current().app().developerMode()) {
+    SetText(interstitialText, {});
+    SetText(rewardedText, {});
+    return;
+  }
+  const MediationAds* ads = MediationAds::Instance();
+  SetText(interstitialText, Flag("isInterstitialInProgress", ads && ads->interstitialInProgress));
+  SetText(rewardedText, Flag("isRewardedInProgress", ads && ads->rewardedInProgress));
 }
 
 TRUCK_COMPONENT(AdStateLabel) {

@@ -1,8 +1,6 @@
 #pragma once
-// A debugging label: shows every frame whether an interstitial or a rewarded video is in progress, one
-// text each.
-#include <functional>
-
+// A debugging label for testers: with the developer flag on it shows every frame whether the mediation
+// adapter has an interstitial or a rewarded video in progress, one text each; otherwise both stay empty.
 #include "platform/object/Component.h"
 #include "platform/ui/Widgets.h"
 
@@ -10,14 +8,6 @@ namespace truck {
 
 class AdStateLabel : public Component {
  public:
-  struct AdState {
-    bool interstitialInProgress = false;
-    bool rewardedInProgress = false;
-  };
-  // Where the state comes from: the ad layer installs its reader (the menus cannot include that layer).
-  // Unset, both read false.
-  static inline std::function<AdState()> readAdState;
-
   Ref<Text> interstitialText;
   Ref<Text> rewardedText;
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "ads/AdController.h"
 #include "analytics/ProgressionAnalytics.h"
 #include "core/CoinWallet.h"
 #include "core/ProgressStore.h"
@@ -280,9 +281,11 @@ namespace {
 
 constexpr int kResetSpacingSeconds = 3;
 
-// The mission asks for no ad itself: a watched video reaches it through the coin wallet's rewarded-video
-// hook, which pays the offer chosen here.
-void RequestRewardedVideo() {}
+// Asks the ad entry point for a rewarded video. A video watched to the end reaches the mission through the
+// coin wallet's rewarded-video hook, which pays the offer chosen before the request.
+void RequestRewardedVideo() {
+  if (AdController* ads = AdController::Instance()) ads->ShowRewardedAd();
+}
 
 Rigidbody* BodyOf(const Ref<GameObject>& object) {
   return object ? object->GetComponent<Rigidbody>() : nullptr;

@@ -1,4 +1,4 @@
-// Sources, one-shots, looping and the master volume, against both mixers: the null mixer of headless
+// Sources, one-shots, looping, the master volume and muting, against both mixers: the null mixer of headless
 // runs and the real SDL_mixer on SDL's dummy driver.
 #include <gtest/gtest.h>
 
@@ -128,6 +128,26 @@ TEST_P(AudioTest, ChannelVolumeIsSourceVolumeTimesScaleTimesMaster) {
   audio().SetMasterVolume(0.0f);
   EXPECT_NEAR(volumeOf(false), 0.0f, tolerance);
   EXPECT_NEAR(volumeOf(true), 0.0f, tolerance);
+}
+
+TEST_P(AudioTest, MutingSilencesPlayingAndNewSoundsAndUnmutingRestoresTheMasterVolume) {
+  AudioSource& source = Source("Radio", Clip("music", 2.0), true);
+  source.Play();
+  audio().SetMasterVolume(0.5f);
+  const float tolerance = 1.0f / 128;
+
+  audio().SetMuted(true);
+  source.PlayOneShot(Clip("coin", 2.0));  // started while muted
+  ASSERT_EQ(audio().Playing().size(), 2u);
+  for (const auto& sound : audio().Playing()) EXPECT_NEAR(sound.volume, 0.0f, tolerance);
+  audio().SetMasterVolume(0.8f);  // the player's setting still changes, unheard
+  Frames(1);
+  for (const auto& sound : audio().Playing()) EXPECT_NEAR(sound.volume, 0.0f, tolerance);
+  EXPECT_EQ(audio().masterVolume(), 0.8f);
+
+  audio().SetMuted(false);
+  EXPECT_FALSE(audio().muted());
+  for (const auto& sound : audio().Playing()) EXPECT_NEAR(sound.volume, 0.8f, tolerance);
 }
 
 TEST_P(AudioTest, LoopingClipPlaysOnPastItsLengthWhileAPlainOneEnds) {

@@ -129,3 +129,30 @@ void WindowedUi::ExpectPanelTextAndBar(const glm::vec4& sky, const glm::vec4& pa
 
 }  // namespace
 }  // namespace truck::testing
+
+namespace truck::testing {
+namespace {
+
+TEST_F(WindowedUi, AnImageTurnedAboutTheScreenAxisIsDrawnTurned) {
+  if (!window_) GTEST_SKIP() << "no GL window under the offscreen video driver";
+  const glm::vec4 sky{0.1f, 0.2f, 0.6f, 1}, square{0.9f, 0.8f, 0.1f, 1};
+  engine_->world().CreateGameObject("Camera").AddComponent<Camera>().clearColor = sky;
+  GameObject& canvasObject = engine_->world().CreateGameObject("Canvas");
+  canvasObject.AddComponent<Canvas>().referenceResolution = {kWidth, kHeight};
+  GameObject& icon = Child(canvasObject, "Icon", {110, 70, 100, 100});  // centre (160, 120)
+  icon.AddComponent<Image>().color = square;
+
+  Frame();
+  EXPECT_TRUE(Near(Pixel(113, 73), Rgb(square))) << "upright: the corner is filled";
+  EXPECT_TRUE(Near(Pixel(160, 60), Rgb(sky))) << "upright: nothing above the top edge";
+
+  // At 45 degrees the corners are cut off and the diamond's tips reach past the upright edges.
+  icon.transform().SetLocalEulerAngles({0, 0, 45});
+  Frame();
+  EXPECT_TRUE(Near(Pixel(113, 73), Rgb(sky)));
+  EXPECT_TRUE(Near(Pixel(160, 60), Rgb(square)));
+  EXPECT_TRUE(Near(Pixel(160, 120), Rgb(square)));
+}
+
+}  // namespace
+}  // namespace truck::testing

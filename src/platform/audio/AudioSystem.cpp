@@ -38,7 +38,13 @@ void AudioSystem::SetMasterVolume(float volume) {
   ApplyVolumes();
 }
 
+void AudioSystem::SetMuted(bool muted) {
+  muted_ = muted;
+  ApplyVolumes();
+}
+
 float AudioSystem::EffectiveVolume(const Voice& v) const {
+  if (muted_) return 0;
   const float source = v.source ? std::clamp(v.source->volume, 0.0f, 1.0f) : 1.0f;
   return std::clamp(source * v.volumeScale * master_, 0.0f, 1.0f);
 }

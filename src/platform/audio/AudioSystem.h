@@ -5,7 +5,8 @@
 // can see what would be heard. Sounds play on while the game is paused (time scale 0).
 //
 // The master volume scales every sound: a channel plays at source volume × one-shot scale × master,
-// clamped to 0..1, and a change applies at once to the sounds already playing.
+// clamped to 0..1, and a change applies at once to the sounds already playing. Muting (a full-screen ad
+// silences the game) plays every channel at 0 without touching the master volume, the player's setting.
 #include <memory>
 #include <vector>
 
@@ -37,6 +38,9 @@ class AudioSystem final : public EngineSystem {
 
   void SetMasterVolume(float volume);  // clamped to 0..1
   float masterVolume() const { return master_; }
+  // Silences every sound, playing and new, until unmuted; the master volume stays as it is.
+  void SetMuted(bool muted);
+  bool muted() const { return muted_; }
   // "SDL_mixer" or "null".
   const char* backendName() const;
 
@@ -83,6 +87,7 @@ class AudioSystem final : public EngineSystem {
   std::unique_ptr<Mixer> mixer_;
   std::vector<Voice> voices_;
   float master_ = 1;
+  bool muted_ = false;
   int nextId_ = 1;
 };
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/Picture.h"
@@ -27,6 +28,10 @@ class VideoPlayer {
   // Starts decoding. nullptr with the reason in `error` when the bytes are not a playable video.
   // Frames wider than maxWidth are scaled down (keeping the shape).
   static std::unique_ptr<VideoPlayer> Open(Bytes bytes, std::string& error, int maxWidth = 960);
+
+  // Whether a MIME type ("video/mp4", "video/webm; codecs=vp8") names a container this player reads.
+  // Whether its codec decodes is known only once Probe has seen the bytes.
+  static bool PlaysType(std::string_view mimeType);
 
   virtual ~VideoPlayer() = default;
   virtual const VideoInfo& info() const = 0;

@@ -18,6 +18,7 @@
 namespace truck {
 
 class HttpClient;
+class MainThreadQueue;
 
 struct VastSourceSettings {
   std::string interstitialUrl;  // ad tag addresses; empty: the format is not served
@@ -31,8 +32,12 @@ struct VastSourceSettings {
 
 class VastAdSource final : public AdSource {
  public:
+  // Answers through the current engine's main-thread queue.
   VastAdSource(HttpClient& http, VastSourceSettings settings);
+  VastAdSource(HttpClient& http, VastSourceSettings settings, std::shared_ptr<MainThreadQueue> queue);
   ~VastAdSource() override;
+  VastAdSource(const VastAdSource&) = delete;
+  VastAdSource& operator=(const VastAdSource&) = delete;
 
   std::string name() const override { return "vast"; }
   bool Serves(AdFormat format) const override;

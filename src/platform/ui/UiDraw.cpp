@@ -5,8 +5,11 @@
 #include <epoxy/gl.h>
 #include <imgui.h>
 
+#include <glm/trigonometric.hpp>
+
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <filesystem>
 #include <string_view>
 
@@ -157,6 +160,24 @@ void UiDrawer::DrawImage(ImDrawList& list, const Image& image, const Rect& rect)
   }
   const Rect f = image.filledRect(rect);
   if (f.width <= 0 || f.height <= 0) return;
+  // An image turned about the screen's axis (a spinning icon) is drawn as a quad about its centre;
+  // layout ignores the turn, so its rect stays where it was laid out.
+  const float spin = glm::radians(image.transform().eulerAngles().z);
+  if (std::abs(std::sin(spin)) > 1e-4f || std::cos(spin) < 0) {
+    const glm::vec2 centre = f.center();
+    const float s = std::sin(spin), c = std::cos(spin);
+    // Positive angles turn anticlockwise as seen on a y-down screen.
+    auto turn = [&](glm::vec2 p) {
+      p -= centre;
+      return V(centre + glm::vec2(p.x * c + p.y * s, -p.x * s + p.y * c));
+    };
+    const glm::vec2 tl = f.min(), br = f.max(), tr{br.x, tl.y}, bl{tl.x, br.y};
+    if (texture)
+      list.AddImageQuad(texture, turn(tl), turn(tr), turn(br), turn(bl), uv(tl), uv(tr), uv(br), uv(bl), col);
+    else
+      list.AddQuadFilled(turn(tl), turn(tr), turn(br), turn(bl), col);
+    return;
+  }
   if (texture)
     list.AddImage(texture, V(f.min()), V(f.max()), uv(f.min()), uv(f.max()), col);
   else
