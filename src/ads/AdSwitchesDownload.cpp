@@ -6,6 +6,7 @@
 
 #include "ads/AdController.h"
 #include "ads/AdServices.h"
+#include "core/ProgressStore.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/net/HttpClient.h"
@@ -36,10 +37,23 @@ void AdSwitchesDownload::Awake() {
 
 void AdSwitchesDownload::Start() {
   if (Instance() != this) return;
+  if (ProgressStore::ConsentAsked())
+    ReadSwitches();
+  else
+    StartSequence(ReadSwitchesAfterConsent());
+}
+
+void AdSwitchesDownload::ReadSwitches() {
   if (serverUrl.empty())
     ReadBundledDocument();
   else
     StartSequence(FetchSwitches());
+}
+
+Sequence AdSwitchesDownload::ReadSwitchesAfterConsent() {
+  const WaitUntil answered{[] { return ProgressStore::ConsentAsked(); }};
+  co_await answered;
+  ReadSwitches();
 }
 
 std::string AdSwitchesDownload::UtcSeconds() {

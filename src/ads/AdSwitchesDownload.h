@@ -11,6 +11,9 @@
 // desktop build has no maker's server, so with no address set the bundled document (bundledDocument, an
 // asset path) goes through the same apply sequence: ads then work out of the box with the house ads.
 //
+// The consent question of the first launch comes before anything else: the document is read only once it
+// has been answered (at once for a returning player), so no ad shows behind the question.
+//
 // The apply sequence handles six entries per frame (a document may list many apps). Every matching entry
 // is applied in turn, the last one winning, and each starts the ads again (only the first start counts). A
 // delay that is not a decimal integer ends the sequence at its entry, after that entry's switches (and,
@@ -44,6 +47,8 @@ class AdSwitchesDownload : public Singleton<AdSwitchesDownload> {
   static std::string UtcSeconds();
 
  private:
+  void ReadSwitches();
+  Sequence ReadSwitchesAfterConsent();
   void ReadBundledDocument();
   Sequence FetchSwitches();
   void TakeAnswer(const HttpResponse& response);

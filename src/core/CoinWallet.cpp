@@ -1,5 +1,6 @@
 #include "core/CoinWallet.h"
 
+#include "core/DailyRewardTable.h"
 #include "core/ProgressKeys.h"
 #include "core/ProgressStore.h"
 #include "platform/log/Log.h"
@@ -47,18 +48,9 @@ void CoinWallet::RewardedAdWatched() {
 }
 
 void CoinWallet::PayDailyReward(int day) {
-  constexpr int kCoins[] = {5000, 10000, 0, 20000, 25000, 0, 30000};
-  if (day < 0 || day > 6) return;
-  if (day == 2 || day == 5) {
-    // A truck day gives the first of trucks 1 to 4 not yet owned; with all four owned it gives nothing.
-    for (int truck = 1; truck <= 4; ++truck) {
-      if (ProgressStore::OwnsTruck(truck)) continue;
-      ProgressStore::SetTruckOwned(truck);
-      return;
-    }
-    return;
-  }
-  Add(kCoins[day]);
+  const DailyReward reward = DailyRewardFor(day);
+  if (reward.truck >= 0) ProgressStore::SetTruckOwned(reward.truck);
+  if (reward.coins > 0) Add(reward.coins);
 }
 
 void CoinWallet::PayTimedReward(int index) {

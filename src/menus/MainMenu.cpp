@@ -62,6 +62,11 @@ void MainMenu::OpenDailyReward() {
   PlayClickSound();
 }
 
+void MainMenu::OpenAchievements() {
+  SetShown(achievementsPanel, true);
+  PlayClickSound();
+}
+
 void MainMenu::OpenSettings() {
   SetShown(settingsPanel, true);
   PlayClickSound();
@@ -73,7 +78,7 @@ void MainMenu::CloseSettings() {
 }
 
 void MainMenu::RateUs() {
-  App().OpenURL("market://details?id=" + App().identifier());
+  SetShown(ratingPanel, true);
   PlayClickSound();
 }
 
@@ -127,7 +132,9 @@ TRUCK_COMPONENT(MainMenu) {
       .Field("mainPanel", &MainMenu::mainPanel)
       .Field("showroomPanel", &MainMenu::showroomPanel)
       .Field("dailyRewardPanel", &MainMenu::dailyRewardPanel)
+      .Field("ratingPanel", &MainMenu::ratingPanel)
       .Field("settingsPanel", &MainMenu::settingsPanel)
+      .Field("achievementsPanel", &MainMenu::achievementsPanel)
       .Field("quitPanel", &MainMenu::quitPanel)
       .Field("backdrop", &MainMenu::backdrop)
       .Field("tutorialHints", &MainMenu::tutorialHints)
@@ -138,6 +145,7 @@ TRUCK_COMPONENT(MainMenu) {
       .Op("SelectMode", &MainMenu::SelectMode)
       .Op("BackFromModeSelection", &MainMenu::BackFromModeSelection)
       .Op("OpenDailyReward", &MainMenu::OpenDailyReward)
+      .Op("OpenAchievements", &MainMenu::OpenAchievements)
       .Op("OpenSettings", &MainMenu::OpenSettings)
       .Op("CloseSettings", &MainMenu::CloseSettings)
       .Op("RateUs", &MainMenu::RateUs)

@@ -1,8 +1,9 @@
 #pragma once
-// The main panel of the menu scene: its buttons (play, daily reward, settings, rating, more games,
-// privacy policy, quit), the privacy-policy question and the quit confirmation, and the settings a
-// first launch starts from. Lives on the main panel's root; the panels of other prefabs (settings,
-// daily reward, truck showroom, loading) are wired in by the menu scene.
+// The main panel of the menu scene: its buttons (play, daily reward, achievements, settings, rating,
+// more games, privacy policy, quit), the privacy-policy question and the quit confirmation, and the
+// settings a first launch starts from. Lives on the main panel's root; the panels of other prefabs
+// (settings, daily reward, rating, achievements, truck showroom, loading) are wired in by the menu scene.
+// RATE US opens the rating panel, which takes the player on to the store page.
 #include <string>
 #include <vector>
 
@@ -20,7 +21,9 @@ class MainMenu : public Component {
   Ref<GameObject> mainPanel;
   Ref<GameObject> showroomPanel;
   Ref<GameObject> dailyRewardPanel;
+  Ref<GameObject> ratingPanel;
   Ref<GameObject> settingsPanel;
+  Ref<GameObject> achievementsPanel;
   Ref<GameObject> quitPanel;
   Ref<GameObject> backdrop;                    // the 3D scene behind the menu
   std::vector<Ref<GameObject>> tutorialHints;  // shown until the first mission has been started
@@ -35,6 +38,7 @@ class MainMenu : public Component {
   void SelectMode(int mode);
   void BackFromModeSelection();
   void OpenDailyReward();
+  void OpenAchievements();
   void OpenSettings();
   void CloseSettings();
   void RateUs();

@@ -11,6 +11,7 @@
 
 #include "ads/AdSwitchesDownload.h"
 #include "ads/AdsFixture.h"
+#include "core/ProgressKeys.h"
 #include "platform/log/Log.h"
 
 namespace truck::testing {
@@ -153,6 +154,18 @@ TEST_F(SwitchesTest, WithoutTheBundledDocumentTheAdsStayOff) {
   Frames(60);
   EXPECT_FALSE(download->switchesApplied);
   EXPECT_TRUE(log.ContainsError("ads/no-such-switches.json"));
+}
+
+TEST_F(SwitchesTest, OnAFirstLaunchNoAdIsSetUpUntilTheConsentQuestionIsAnswered) {
+  engine().store().DeleteKey(keys::IsConsentSetted);
+  MakeAds(SwitchDocument({AllOn()}));
+  Frames(60);
+  EXPECT_FALSE(download->switchesApplied);
+  EXPECT_EQ(source.loadsAsked(), 0);
+
+  ProgressStore::StoreConsent(false);  // either answer lets the ads start
+  Frames(10);
+  EXPECT_TRUE(download->switchesApplied);
 }
 
 // A loopback server of the ad switches; each test sets its answer. A held answer waits until the server

@@ -17,6 +17,7 @@
 #include "ads/BannerAds.h"
 #include "ads/MediationAds.h"
 #include "core/CoinWallet.h"
+#include "core/ProgressStore.h"
 #include "platform/sdk/AdMediation.h"
 #include "platform/sdk/BannerNetwork.h"
 #include "platform/sdk/ScriptedAdSource.h"
@@ -60,6 +61,7 @@ class AdsTest : public EngineTest {
     CoinWallet::SetMissionRewardHandler(nullptr);
     CoinWallet::rewardedAdNumber = 0;
     engine().app().SetReachabilityOverride(true);
+    ProgressStore::StoreConsent(true);  // a returning player: the ads do not wait for the question
     engine().resources().AddSearchRoot(dir.path());
     AdMediation::Current().AddSource(std::make_unique<ScriptedAdSource>(source));
   }

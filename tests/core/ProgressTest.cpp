@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "core/CoinWallet.h"
+#include "core/DailyRewardTable.h"
 #include "core/ProgressKeys.h"
 #include "core/ProgressStore.h"
 #include "core/Tags.h"
@@ -126,7 +127,9 @@ TEST_P(DailyReward, PaysTheDaysReward) {
 INSTANTIATE_TEST_SUITE_P(Days, DailyReward,
                          ::testing::Values(DailyCase{0, {}, 5000, -1}, DailyCase{1, {}, 10000, -1},
                                            DailyCase{2, {}, 0, 1}, DailyCase{2, {1, 2}, 0, 3},
-                                           DailyCase{5, {1, 2, 3, 4}, 0, -1}, DailyCase{3, {}, 20000, -1},
+                                           DailyCase{5, {1, 2, 3, 4}, kTruckDayCoinsWhenAllOwned, -1},
+                                           DailyCase{2, {1, 2, 3, 4}, kTruckDayCoinsWhenAllOwned, -1},
+                                           DailyCase{5, {1, 3}, 0, 2}, DailyCase{3, {}, 20000, -1},
                                            DailyCase{4, {}, 25000, -1}, DailyCase{6, {}, 30000, -1},
                                            DailyCase{7, {}, 0, -1}, DailyCase{-1, {}, 0, -1}));
 

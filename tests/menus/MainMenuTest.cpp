@@ -29,13 +29,14 @@ const Json kMenuScene = Json::parse(R"([
     {"name": "Main", "prefab": "Menu/MainPanel", "components": [{"type": "MainMenu",
        "moreGamesURL": "https://games.example/more", "privacyPolicyURL": "https://games.example/privacy",
        "showroomPanel": "Canvas/Vehicles", "dailyRewardPanel": "Canvas/DailyReward",
-       "settingsPanel": "Canvas/Settings", "loadingPanel": "Canvas/Loading", "backdrop": "Backdrop",
-       "textToUppercase": "Canvas/Name"}]},
+       "ratingPanel": "Canvas/Rating", "settingsPanel": "Canvas/Settings", "loadingPanel": "Canvas/Loading",
+       "backdrop": "Backdrop", "textToUppercase": "Canvas/Name"}]},
     {"name": "Modes", "prefab": "Menu/ModePanel", "components": [{"type": "ModeSelection",
        "mainPanel": "Canvas/Main", "showroomPanel": "Canvas/Vehicles"}]},
     {"name": "Vehicles", "active": false},
     {"name": "Settings", "prefab": "Menu/SettingsPanel"},
     {"name": "DailyReward", "prefab": "Menu/DailyRewardPanel"},
+    {"name": "Rating", "prefab": "Menu/RatingPanel"},
     {"name": "Loading", "active": false},
     {"name": "Name", "components": [{"type": "Text", "text": "Road Kings ltd"}]}]}
 ])");
@@ -183,11 +184,25 @@ TEST_P(MenuLinks, OpenTheirPageWithAClick) {
   EXPECT_EQ(ClicksSounding(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Main, MenuLinks,
-    ::testing::Values(LinkCase{"Main/RateUs", "market://details?id=com.truckmissions.game"},
-                      LinkCase{"Main/MoreGames", kMoreGames}, LinkCase{"Main/Privacy", kPrivacy}),
-    [](const auto& info) { return info.param.button.substr(5); });
+INSTANTIATE_TEST_SUITE_P(Main, MenuLinks,
+                         ::testing::Values(LinkCase{"Main/MoreGames", kMoreGames},
+                                           LinkCase{"Main/Privacy", kPrivacy}),
+                         [](const auto& info) { return info.param.button.substr(5); });
+
+TEST_F(MainMenuTest, RateUsAsksForStarsBeforeTheStorePage) {
+  Prefs::SetInt(keys::PrivacyPolicy, 1);
+  VisitMenu();
+  EXPECT_TRUE(Click("Main/RateUs"));
+  EXPECT_TRUE(Shown("Rating"));
+  EXPECT_EQ(ClicksSounding(), 1);
+  EXPECT_THAT(app().openedUrls(), ::testing::IsEmpty());
+  EXPECT_TRUE(Click("Rating/Box/Stars/Star5"));
+  EXPECT_TRUE(Click("Rating/Box/Rate"));
+  engine().RunSeconds(2.5);
+  EXPECT_THAT(app().openedUrls(), ::testing::ElementsAre("market://details?id=com.truckmissions.game"));
+  EXPECT_FALSE(Shown("Rating"));
+  EXPECT_TRUE(Shown("Main"));
+}
 
 // One step from the menu as it stands after its first frame (the mode panel open where a step needs it).
 struct SwitchCase {

@@ -9,6 +9,7 @@
 
 #include "ads/AdServices.h"
 #include "ads/AdSettings.h"
+#include "core/ProgressStore.h"
 #include "ads/MediationAds.h"
 #include "platform/app/Application.h"
 #include "platform/sdk/AdMediation.h"
@@ -28,6 +29,7 @@ inline nlohmann::json AdObjects() {
 // up.
 inline void InstallHouseAds(EngineTest& test) {
   test.engine().app().SetReachabilityOverride(true);
+  ProgressStore::StoreConsent(true);  // a returning player: the ads do not wait for the question
   InstallAdServices(test.engine(), AdSettings::LoadAsset(test.engine().resources()));
 }
 
