@@ -15,6 +15,11 @@ std::function<void()>& MissionRewardHandler() {
   return handler;
 }
 
+std::function<bool(int)>& StoreRewardHandler() {
+  static std::function<bool(int)> handler;
+  return handler;
+}
+
 }  // namespace
 
 void CoinWallet::Start() {
@@ -38,12 +43,17 @@ void CoinWallet::SetMissionRewardHandler(std::function<void()> handler) {
   MissionRewardHandler() = std::move(handler);
 }
 
+void CoinWallet::SetStoreRewardHandler(std::function<bool(int)> handler) {
+  StoreRewardHandler() = std::move(handler);
+}
+
 void CoinWallet::RewardedAdWatched() {
   log::Info("Reward Received");
   if (MissionRewardHandler()) {
     MissionRewardHandler()();
     return;
   }
+  if (StoreRewardHandler() && StoreRewardHandler()(rewardedAdNumber)) return;
   Add(1000);
 }
 

@@ -25,7 +25,8 @@ class CoinWallet : public Singleton<CoinWallet> {
   static void SetBalance(int coins);
   static void Add(int coins);
 
-  // A completed rewarded video: the running mission pays it, the menus add 1000 coins.
+  // A completed rewarded video: the running mission pays it; else the video store counts one it asked
+  // for; else 1000 coins.
   void RewardedAdWatched();
   // Day 0..6 of the reward calendar: coins on five days, a truck on days 2 and 5.
   static void PayDailyReward(int day);
@@ -34,6 +35,9 @@ class CoinWallet : public Singleton<CoinWallet> {
   // The running mission takes the rewarded-video payout while it lives (core cannot see the mission,
   // so the mission registers itself here). A null handler gives the payout back to the menus.
   static void SetMissionRewardHandler(std::function<void()> handler);
+  // Outside a mission the rewarded-video store may take the payout of a video it asked for: the handler
+  // gets rewardedAdNumber and answers whether it paid. A null handler leaves the flat 1000 coins.
+  static void SetStoreRewardHandler(std::function<bool(int rewardedAdNumber)> handler);
 };
 
 }  // namespace truck

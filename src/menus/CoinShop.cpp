@@ -1,5 +1,6 @@
 #include "menus/CoinShop.h"
 
+#include "ads/AdButtons.h"
 #include "ads/AdController.h"
 #include "core/CoinWallet.h"
 #include "core/Shown.h"
@@ -17,6 +18,8 @@ void CoinShop::OnEnable() {
 
 void CoinShop::WatchVideoForFreeCoins() {
   currentReward = kFreeCoins;
+  // Not a video of the store's slots: it pays the flat reward.
+  CoinWallet::rewardedAdNumber = AdButtons::kGenericRewardedNumber;
   if (AdController* ads = AdController::Instance()) ads->ShowRewardedAd();
 }
 

@@ -38,6 +38,28 @@ void VideoCoinStore::SetWatchedVideos(int slot, int count) {
   ProgressStore::SetWatchedVideos(slot, count);
 }
 
+void VideoCoinStore::Awake() {
+  Singleton::Awake();
+  if (Instance() != this) return;
+  CoinWallet::SetStoreRewardHandler([](int number) {
+    VideoCoinStore* store = Instance();
+    return store && store->TakeWatchedVideo(number);
+  });
+}
+
+void VideoCoinStore::OnDestroy() {
+  if (Instance() == this) CoinWallet::SetStoreRewardHandler(nullptr);
+  Singleton::OnDestroy();
+}
+
+bool VideoCoinStore::TakeWatchedVideo(int rewardedAdNumber) {
+  if (askedSlot_ < 0 || rewardedAdNumber != askedSlot_) return false;
+  askedSlot_ = -1;
+  if (!SlotOf(videosPerSlot, rewardedAdNumber) || !SlotOf(rewardPerSlot, rewardedAdNumber)) return false;
+  CountWatchedVideo(rewardedAdNumber);
+  return true;
+}
+
 void VideoCoinStore::Start() {
   for (std::size_t i = 0; i < watchedTexts.size(); ++i)
     SetText(watchedTexts, i, std::to_string(WatchedVideos(static_cast<int>(i))));
@@ -57,6 +79,7 @@ void VideoCoinStore::WatchVideo(int slot) {
 void VideoCoinStore::RequestVideo(int slot) {
   if (!NetworkReachable()) return;
   CoinWallet::rewardedAdNumber = slot;
+  askedSlot_ = slot;
   if (AdController* ads = AdController::Instance()) ads->ShowRewardedAd();
 }
 

@@ -150,20 +150,41 @@ class VideoStoreWithAds : public VideoStoreTest {
   }
 };
 
-TEST_F(VideoStoreWithAds, AVideoWatchedToTheEndPaysAThousandCoinsWithOneBalanceChange) {
+TEST_F(VideoStoreWithAds, AVideoWatchedToTheEndCountsInItsSlotWhichPaysWithOneBalanceChange) {
   CoinWallet::SetBalance(250);
   int balanceChanges = 0;
   CoinWallet::Instance()->balanceChanged.AddListener([&] { ++balanceChanges; });
-  ASSERT_TRUE(Ui::Click("StoreCanvas/Panel/Box/Slot2/Watch"));
+
+  // Slot 1 asks for three videos: the first one counts and pays nothing yet.
+  ASSERT_TRUE(Ui::Click("StoreCanvas/Panel/Box/Slot1/Watch"));
   ASSERT_TRUE(RunFramesUntil(*this, AdOnScreen));
-  EXPECT_EQ(CoinWallet::rewardedAdNumber, 2) << "the slot is the current rewarded-ad number";
+  EXPECT_EQ(CoinWallet::rewardedAdNumber, 1) << "the slot is the current rewarded-ad number";
+  WatchToTheEndAndClose(*this);
+  ASSERT_TRUE(RunFramesUntil(*this, [&] { return SlotText(1, "Progress/Watched") == "1"; }));
+  EXPECT_EQ(CoinWallet::Balance(), 250);
+  EXPECT_EQ(balanceChanges, 0);
+
+  // Slot 0 asks for one video and pays 1000 coins for it, once.
+  ASSERT_TRUE(RunFramesUntil(*this, RewardedVideoReady));
+  engine().RunSeconds(31);  // the spacing between two rewarded videos
+  ASSERT_TRUE(Ui::Click("StoreCanvas/Panel/Box/Slot0/Watch"));
+  ASSERT_TRUE(RunFramesUntil(*this, AdOnScreen));
   WatchToTheEndAndClose(*this);
   ASSERT_TRUE(RunFramesUntil(*this, [] { return CoinWallet::Balance() != 250; }));
   Frames(10);
-  EXPECT_EQ(CoinWallet::Balance(), 1250) << "every store video pays the same";
+  EXPECT_EQ(CoinWallet::Balance(), 1250);
   EXPECT_EQ(balanceChanges, 1);
-  EXPECT_FALSE(AdOnScreen());
-  EXPECT_EQ(SlotText(2, "Progress/Watched"), "0") << "the slot counter is not what pays";
+  EXPECT_EQ(SlotText(0, "Progress/Watched"), "0") << "the slot starts again";
+  EXPECT_EQ(SlotText(1, "Progress/Watched"), "1");
+}
+
+TEST_F(VideoStoreWithAds, AVideoAskedForElsewherePaysTheFlatRewardAndCountsInNoSlot) {
+  CoinWallet::SetBalance(250);
+  ASSERT_TRUE(Ui::Click("StoreCanvas/Panel/Box/Slot1/Watch"));  // the store asks for a video
+  CoinWallet::rewardedAdNumber = 9999;                          // then another button asks for a video
+  CoinWallet::Instance()->RewardedAdWatched();
+  EXPECT_EQ(CoinWallet::Balance(), 1250);
+  EXPECT_EQ(SlotText(1, "Progress/Watched"), "0");
 }
 
 TEST_F(VideoStoreWithAds, WithoutNetworkASlotShowsTheErrorPanelAndAsksForNothing) {
