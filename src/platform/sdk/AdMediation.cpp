@@ -8,9 +8,9 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
-#include "platform/sdk/CallbackThread.h"
 #include "platform/sdk/FullScreenAd.h"
 #include "platform/sdk/MediationDebugger.h"
+#include "platform/sdk/SerialWorker.h"
 
 namespace truck {
 namespace {
@@ -74,7 +74,7 @@ struct AdMediation::Impl {
   std::atomic<bool> initialized{false};
 
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);  // the sources' answers check it
-  CallbackThread callbacks;                                    // last: stopped before the rest goes
+  SerialWorker callbacks{SerialWorker::AtExit::DropPending};   // last: stopped before the rest goes
 };
 
 void AdMediation::Impl::Ask(const std::string& unitId, std::size_t from) {

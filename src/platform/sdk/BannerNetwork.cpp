@@ -10,7 +10,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/sdk/AdTracking.h"
 #include "platform/sdk/BannerCanvas.h"
-#include "platform/sdk/CallbackThread.h"
+#include "platform/sdk/SerialWorker.h"
 
 namespace truck {
 
@@ -57,7 +57,7 @@ struct BannerNetwork::Impl {
   BannerCanvas canvas;
   std::optional<AdTracking> tracker;
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);  // the sources' answers check it
-  CallbackThread callbacks;                                    // last: stopped before the rest goes
+  SerialWorker callbacks{SerialWorker::AtExit::DropPending};   // last: stopped before the rest goes
 };
 
 void BannerNetwork::Impl::Ask(BannerId id, std::size_t from) {

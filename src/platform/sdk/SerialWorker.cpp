@@ -1,17 +1,20 @@
 #include "platform/sdk/SerialWorker.h"
 
 #include <exception>
+#include <utility>
 
 #include "platform/log/Log.h"
 
 namespace truck {
 
-SerialWorker::SerialWorker() : thread_([this] { Run(); }) {}
+SerialWorker::SerialWorker(AtExit atExit) : atExit_(atExit), thread_([this] { Run(); }) {}
 
 SerialWorker::~SerialWorker() {
+  std::deque<std::function<void()>> dropped;  // destroyed outside the lock: their captures may post
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
+    if (atExit_ == AtExit::DropPending) dropped.swap(jobs_);
   }
   wake_.notify_one();
   thread_.join();
@@ -20,6 +23,7 @@ SerialWorker::~SerialWorker() {
 void SerialWorker::Post(std::function<void()> job) {
   {
     std::lock_guard lock(mutex_);
+    if (stopping_ && atExit_ == AtExit::DropPending) return;
     jobs_.push_back(std::move(job));
   }
   wake_.notify_one();
@@ -34,7 +38,7 @@ void SerialWorker::Run() {
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-    if (jobs_.empty()) return;  // stopping, and every posted job has run
+    if (jobs_.empty()) return;  // stopping, and nothing is left to run
     std::function<void()> job = std::move(jobs_.front());
     jobs_.pop_front();
     busy_ = true;
@@ -46,6 +50,7 @@ void SerialWorker::Run() {
     } catch (...) {
       log::Error("worker: a job failed with an unknown error");
     }
+    job = nullptr;  // its captures go before the lock is taken again
     lock.lock();
     busy_ = false;
     if (jobs_.empty()) idle_.notify_all();

@@ -20,6 +20,7 @@
 #include "platform/media/VideoPlayer.h"
 #include "platform/net/HttpClient.h"
 #include "platform/sdk/AdTracking.h"
+#include "platform/sdk/SerialWorker.h"
 #include "platform/sdk/VastDocument.h"
 
 namespace truck {
@@ -34,38 +35,6 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                     [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
-
-// Runs jobs one after another on a thread of its own. Destruction drops the jobs not started and waits
-// for the one running.
-class JobThread {
- public:
-  void Post(std::function<void()> job) {
-    {
-      std::lock_guard lock(mutex_);
-      jobs_.push_back(std::move(job));
-    }
-    wake_.notify_one();
-  }
-
- private:
-  void Run(std::stop_token stop) {
-    for (;;) {
-      std::function<void()> job;
-      {
-        std::unique_lock lock(mutex_);
-        if (!wake_.wait(lock, stop, [this] { return !jobs_.empty(); }) || stop.stop_requested()) return;
-        job = std::move(jobs_.front());
-        jobs_.pop_front();
-      }
-      job();
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable_any wake_;
-  std::deque<std::function<void()>> jobs_;
-  std::jthread thread_{[this](std::stop_token stop) { Run(stop); }};  // last: starts once the rest exists
-};
 
 // One load on its way through the documents: what the wrappers passed on gathers here.
 struct PendingLoad {
@@ -224,7 +193,8 @@ struct VastAdSource::State : std::enable_shared_from_this<State> {
   AdTracking tracking;
   const VastSourceSettings settings;
   const std::shared_ptr<MainThreadQueue> queue;
-  JobThread worker;  // last: destroyed first, so no job outlives the rest
+  SerialWorker worker{
+      SerialWorker::AtExit::DropPending};  // last: destroyed first, so no job outlives the rest
 
   const std::string& TagUrl(AdFormat format) const {
     switch (format) {
