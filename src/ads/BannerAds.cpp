@@ -1,11 +1,11 @@
 #include "ads/BannerAds.h"
 
-#include <exception>
 #include <utility>
 #include <vector>
 
 #include "ads/AdController.h"
 #include "ads/AdServices.h"
+#include "ads/SdkCall.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/object/Registry.h"
@@ -13,16 +13,7 @@
 namespace truck {
 namespace {
 
-template <class F>
-void Guarded(F&& call) {
-  try {
-    call();
-  } catch (const std::exception& error) {
-    log::Error("{}", error.what());
-  } catch (...) {
-    log::Error("ads: the banner SDK raised an unknown error");
-  }
-}
+constexpr const char* kSdk = "banner";
 
 }  // namespace
 
@@ -38,7 +29,7 @@ void BannerAds::Awake() {
 
 void BannerAds::Start() {
   if (Instance() != this) return;
-  Guarded([&] {
+  GuardedSdkCall(kSdk, [&] {
     BannerNetwork& sdk = BannerNetwork::Current();
     sdk.SetRequestConfiguration({"SIMULATOR", appId});
     sdk.Initialize([](std::vector<BannerAdapterStatus> adapters) {
@@ -76,7 +67,7 @@ bool BannerAds::TwoBanners() const {
 }
 
 void BannerAds::RequestBanners() {
-  Guarded([&] {
+  GuardedSdkCall(kSdk, [&] {
     BannerNetwork& sdk = BannerNetwork::Current();
     if (firstBanner_) sdk.Destroy(*std::exchange(firstBanner_, std::nullopt));
     BannerSize size = BannerSize::Standard();
@@ -96,7 +87,7 @@ void BannerAds::RequestBanners() {
 }
 
 void BannerAds::ShowBanners() {
-  Guarded([&] {
+  GuardedSdkCall(kSdk, [&] {
     BannerNetwork& sdk = BannerNetwork::Current();
     if (firstBanner_) sdk.Show(*firstBanner_);
     if (TwoBanners() && secondBanner_) sdk.Show(*secondBanner_);
@@ -104,7 +95,7 @@ void BannerAds::ShowBanners() {
 }
 
 void BannerAds::HideBanners() {
-  Guarded([&] {
+  GuardedSdkCall(kSdk, [&] {
     BannerNetwork& sdk = BannerNetwork::Current();
     if (firstBanner_) sdk.Hide(*firstBanner_);
     if (TwoBanners() && secondBanner_) sdk.Hide(*secondBanner_);
@@ -112,7 +103,7 @@ void BannerAds::HideBanners() {
 }
 
 void BannerAds::DestroyBanners() {
-  Guarded([&] {
+  GuardedSdkCall(kSdk, [&] {
     BannerNetwork& sdk = BannerNetwork::Current();
     if (firstBanner_) sdk.Destroy(*std::exchange(firstBanner_, std::nullopt));
     if (TwoBanners() && secondBanner_) sdk.Destroy(*std::exchange(secondBanner_, std::nullopt));

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 
 #include "ads/AdController.h"
 #include "ads/AdServices.h"
 #include "ads/AdSwitchesDownload.h"
+#include "ads/SdkCall.h"
 #include "core/CoinWallet.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
@@ -17,30 +17,13 @@
 namespace truck {
 namespace {
 
+constexpr const char* kSdk = "mediation";
+
 constexpr int kInterstitialGivesUpAfter = 4;  // consecutive failures still retried
 constexpr int kLongestBackOffExponent = 6;
 
 float BackOffSeconds(int failures) {
   return std::pow(2.0f, static_cast<float>(std::min(kLongestBackOffExponent, failures)));
-}
-
-// Runs an SDK call; an error raised inside is logged and the call ends without effect.
-template <class F>
-void Guarded(F&& call) {
-  try {
-    call();
-  } catch (const std::exception& error) {
-    log::Error("{}", error.what());
-  } catch (...) {
-    log::Error("ads: the mediation SDK raised an unknown error");
-  }
-}
-
-template <class F>
-bool GuardedQuery(F&& query) {
-  bool answer = false;
-  Guarded([&] { answer = query(); });
-  return answer;
 }
 
 // An SDK handler that logs its line on the callback thread before handing the step on.
@@ -72,7 +55,7 @@ void MediationAds::Awake() {
 
 void MediationAds::Start() {
   if (Instance() != this) return;
-  Guarded([&] {
+  GuardedSdkCall(kSdk, [&] {
     AdMediation& sdk = AdMediation::Current();
     sdk.OnReady(OnMainThread(&MediationAds::SetUpAds));
     sdk.Initialize();
@@ -88,7 +71,7 @@ std::function<void()> MediationAds::OnMainThread(void (MediationAds::*step)()) {
 }
 
 void MediationAds::SetUpAds() {
-  Guarded([&] {
+  GuardedSdkCall(kSdk, [&] {
     if (setUpDone) return;
     if (!AdMediation::Current().initialized() || !SwitchesApplied()) return;
     const AdController* controller = AdController::Instance();
@@ -99,7 +82,7 @@ void MediationAds::SetUpAds() {
 }
 
 void MediationAds::SetUpInterstitials() {
-  Guarded([&] {
+  GuardedSdkCall(kSdk, [&] {
     interstitialSetUp = true;
     AdEvents events;
     events.loaded = LoggedFirst("Interstitial loaded", OnMainThread(&MediationAds::InterstitialLoaded));
@@ -113,7 +96,7 @@ void MediationAds::SetUpInterstitials() {
 }
 
 void MediationAds::SetUpRewarded() {
-  Guarded([&] {
+  GuardedSdkCall(kSdk, [&] {
     rewardedSetUp = true;
     AdEvents events;
     events.loaded = LoggedFirst("Rewarded ad loaded", OnMainThread(&MediationAds::RewardedLoaded));
@@ -131,7 +114,7 @@ void MediationAds::SetUpRewarded() {
 }
 
 void MediationAds::LoadInterstitial() {
-  Guarded([&] {
+  GuardedSdkCall(kSdk, [&] {
     if (!interstitialSetUp) {
       SetUpInterstitials();
       return;
@@ -142,7 +125,7 @@ void MediationAds::LoadInterstitial() {
 }
 
 void MediationAds::LoadRewarded() {
-  Guarded([&] {
+  GuardedSdkCall(kSdk, [&] {
     if (!rewardedSetUp) {
       SetUpRewarded();
       return;
@@ -153,7 +136,7 @@ void MediationAds::LoadRewarded() {
 }
 
 bool MediationAds::IsInterstitialAvailable() {
-  return GuardedQuery([&] {
+  return GuardedSdkQuery(kSdk, [&] {
     if (!IsNetworkReachable()) return false;
     AdMediation& sdk = AdMediation::Current();
     if (!sdk.initialized()) return false;
@@ -164,7 +147,7 @@ bool MediationAds::IsInterstitialAvailable() {
 }
 
 bool MediationAds::IsRewardedAvailable() {
-  return GuardedQuery([&] {
+  return GuardedSdkQuery(kSdk, [&] {
     if (!IsNetworkReachable()) return false;
     AdMediation& sdk = AdMediation::Current();
     if (!sdk.initialized()) return false;
@@ -175,7 +158,7 @@ bool MediationAds::IsRewardedAvailable() {
 }
 
 void MediationAds::ShowInterstitial() {
-  Guarded([&] {
+  GuardedSdkCall(kSdk, [&] {
     AdMediation& sdk = AdMediation::Current();
     if (!sdk.IsReady(interstitialUnitId)) return;
     sdk.Show(interstitialUnitId);
@@ -185,7 +168,7 @@ void MediationAds::ShowInterstitial() {
 }
 
 void MediationAds::ShowRewarded() {
-  Guarded([&] {
+  GuardedSdkCall(kSdk, [&] {
     AdMediation& sdk = AdMediation::Current();
     if (!sdk.IsReady(rewardedUnitId)) return;
     sdk.Show(rewardedUnitId);
