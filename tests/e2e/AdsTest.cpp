@@ -23,29 +23,6 @@ namespace {
 using ::testing::Contains;
 using ::testing::HasSubstr;
 
-// The progression events waiting in the analytics outbox, as "Start:LevelNo2".
-std::vector<std::string> Progressions(const std::filesystem::path& data) {
-  std::vector<std::string> out;
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2((data / "progress.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-    sqlite3_close(db);
-    return out;
-  }
-  sqlite3_stmt* rows = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT body FROM analytics_outbox ORDER BY id", -1, &rows, nullptr) ==
-      SQLITE_OK) {
-    while (sqlite3_step(rows) == SQLITE_ROW) {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(rows, 0));
-      const auto event = nlohmann::json::parse(text ? text : "", nullptr, false);
-      if (event.is_object() && event.value("kind", "") == "progression")
-        out.push_back(event.value("status", "") + ":" + event.value("progression", ""));
-    }
-  }
-  sqlite3_finalize(rows);
-  sqlite3_close(db);
-  return out;
-}
-
 int Stored(const std::filesystem::path& data, const char* key) {
   return SqliteKeyValueStore::Open(data / "progress.db")->GetInt(key);
 }
@@ -79,7 +56,7 @@ TEST(E2eAds, SkipLevelWatchedToTheEndUnlocksTheNextLevelAndLoadsIt) {
   EXPECT_EQ(Stored(data, "LevelsUnlocked"), 2) << "the skipped level counts as passed";
   EXPECT_EQ(Stored(data, "CurrentLevel"), 2);
   EXPECT_EQ(Stored(data, "Coins"), 0) << "skipping pays no coins";
-  const auto events = Progressions(data);
+  const auto events = Progressions(data / "progress.db");
   EXPECT_THAT(events, Contains("Fail:LevelNo1"));
   EXPECT_THAT(events, Contains("Start:LevelNo2")) << "the next level was loaded and started";
 }
@@ -102,7 +79,7 @@ TEST(E2eAds, TripleCoinsWatchedToTheEndPaysTheLevelsRewardThreeTimes) {
                                "--data-dir", data.string(), "--report", report.string()});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(ReadReport(report)["errors"], 0) << "every click found its button on screen\n" << run.output;
-  EXPECT_THAT(Progressions(data), Contains("Complete:LevelNo4"));
+  EXPECT_THAT(Progressions(data / "progress.db"), Contains("Complete:LevelNo4"));
   EXPECT_EQ(Stored(data, "Coins"), kCoinsBefore + 3 * kLevelReward);
 }
 

@@ -18,29 +18,6 @@ using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-// The progression events waiting in the analytics outbox, as "Complete:LevelNo0".
-std::vector<std::string> Progressions(const std::filesystem::path& database) {
-  std::vector<std::string> out;
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-    sqlite3_close(db);
-    return out;
-  }
-  sqlite3_stmt* rows = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT body FROM analytics_outbox ORDER BY id", -1, &rows, nullptr) ==
-      SQLITE_OK) {
-    while (sqlite3_step(rows) == SQLITE_ROW) {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(rows, 0));
-      const auto event = nlohmann::json::parse(text ? text : "", nullptr, false);
-      if (event.is_object() && event.value("kind", "") == "progression")
-        out.push_back(event.value("status", "") + ":" + event.value("progression", ""));
-    }
-  }
-  sqlite3_finalize(rows);
-  sqlite3_close(db);
-  return out;
-}
-
 struct Progress {
   int coins, levelsUnlocked, currentLevel;
 };

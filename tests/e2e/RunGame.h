@@ -17,6 +17,10 @@ GameRun RunGame(const std::vector<std::string>& args);
 // The JSON summary a run wrote with --report.
 nlohmann::json ReadReport(const std::filesystem::path& file);
 
+// The progression events waiting in the analytics outbox of a progress database, oldest first, as
+// "Complete:LevelNo0".
+std::vector<std::string> Progressions(const std::filesystem::path& database);
+
 // Progress of a player who has answered the consent question and accepted the privacy policy.
 void ReturningPlayer(const std::filesystem::path& data, int levelsUnlocked);
 
