@@ -56,14 +56,19 @@ inline AdCreative QuickAd(const std::string& title = "A quick ad") {
 
 class AdsTest : public EngineTest {
  public:
-  AdsTest() : source("scripted") {
+  // Asks for a waterfall without the scripted source: the test installs the game's own sources.
+  struct GameWaterfall {};
+
+  AdsTest() : AdsTest(GameWaterfall{}) {
+    AdMediation::Current().AddSource(std::make_unique<ScriptedAdSource>(source));
+  }
+  explicit AdsTest(GameWaterfall) : source("scripted") {
     BannerAds::networkReady = false;
     CoinWallet::SetMissionRewardHandler(nullptr);
     CoinWallet::rewardedAdNumber = 0;
     engine().app().SetReachabilityOverride(true);
     ProgressStore::StoreConsent(true);  // a returning player: the ads do not wait for the question
     engine().resources().AddSearchRoot(dir.path());
-    AdMediation::Current().AddSource(std::make_unique<ScriptedAdSource>(source));
   }
   ~AdsTest() override {
     CoinWallet::SetMissionRewardHandler(nullptr);

@@ -10,9 +10,11 @@
 // Destroying the client aborts what is still running; the callbacks of those requests are not called.
 // Answers already handed to the queue still run, so callbacks hold their objects through Ref<T>.
 //
-// A sequence can wait for an answer:
+// A sequence can wait for an answer; the awaitable is a named local, not a temporary (GCC 12 corrupts a
+// temporary awaitable holding a capturing lambda when the sequence is destroyed while it waits):
 //   auto request = HttpClient::Current().Get(url);
-//   co_await WaitUntil{[request] { return request->done(); }};
+//   const WaitUntil answered{[request] { return request->done(); }};
+//   co_await answered;
 //   if (request->response().ok()) ...
 #include <chrono>
 #include <functional>
