@@ -20,8 +20,8 @@ struct LaunchAssets {
     text << in.rdbuf();
     dir.Write("scenes/Launch.json", text.str());
     dir.Write("scenes/MainMenu.json", R"({"objects": [{"name": "Menu"}]})");
-    // What the first scene's long-lived objects are made from: their prefabs and the ad settings.
-    for (const char* folder : {"prefabs/Menu", "prefabs/Ads", "ads"}) {
+    // What the first scene's long-lived objects are made from: their prefabs, pictures and the ad settings.
+    for (const char* folder : {"prefabs/Menu", "prefabs/Ads", "ads", "achievements"}) {
       std::filesystem::create_directories(dir.path() / folder);
       std::filesystem::copy(GameAssets() / folder, dir.path() / folder,
                             std::filesystem::copy_options::recursive);
