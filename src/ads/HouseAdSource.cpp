@@ -234,8 +234,12 @@ void HouseAdSource::Load(const AdRequest& request, Done done) {
   if (levelOffer) offers.push_back(nullptr);
   for (const TruckForSale& truck : state.trucks)
     if (!Owned(truck)) offers.push_back(&truck);
-  if (offers.empty()) return fail("nothing to promote");
-  const TruckForSale* promoted = offers[state.served++ % offers.size()];
+  // A player who owns every truck and has opened every level is asked back to a level in turn, so a
+  // rewarded offer always has an ad.
+  const bool replayOffer = offers.empty();
+  if (replayOffer && state.levelCount < 1) return fail("nothing to promote");
+  const unsigned turn = state.served++;
+  const TruckForSale* promoted = replayOffer ? nullptr : offers[turn % offers.size()];
 
   AdCreative creative;
   creative.source = name();
@@ -246,9 +250,16 @@ void HouseAdSource::Load(const AdRequest& request, Done done) {
     creative.message = fmt::format("Yours for {} coins in the showroom.", Coins(promoted->price));
     creative.callToAction = "SEE TRUCK";
   } else {
-    creative.id = fmt::format("level-{}", lockedLevel);
-    creative.title = fmt::format("LEVEL {} IS WAITING", lockedLevel + 1);
-    creative.message = fmt::format("Complete level {} to open the next mission.", lockedLevel);
+    if (replayOffer) {
+      const int level = static_cast<int>(turn % static_cast<unsigned>(state.levelCount));
+      creative.id = fmt::format("replay-{}", level);
+      creative.title = fmt::format("LEVEL {} AGAIN?", level + 1);
+      creative.message = "Every mission is open: drive your favourite once more.";
+    } else {
+      creative.id = fmt::format("level-{}", lockedLevel);
+      creative.title = fmt::format("LEVEL {} IS WAITING", lockedLevel + 1);
+      creative.message = fmt::format("Complete level {} to open the next mission.", lockedLevel);
+    }
     creative.callToAction = "PLAY NOW";
     // A level is pictured with the player's own truck.
     const int current = ProgressStore::CurrentTruck();

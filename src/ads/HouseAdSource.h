@@ -7,7 +7,8 @@
 // A banner is its background colour, title and message.
 //
 // A picture is drawn once per truck on a worker thread; every load is answered on a later frame through
-// the main-thread queue. Nothing left to promote (every truck owned, every level open) fails the load.
+// the main-thread queue. With every truck owned and every level open, the levels are offered again in
+// turn, so a rewarded offer always has an ad.
 #include <memory>
 #include <string>
 

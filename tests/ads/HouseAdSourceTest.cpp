@@ -99,13 +99,19 @@ TEST_F(HouseAdSourceTest, ATruckThePlayerOwnsIsNeverPromoted) {
       << "the offers in turn, none of them owned";
 }
 
-TEST_F(HouseAdSourceTest, WithEveryTruckOwnedAndEveryLevelOpenThereIsNoFill) {
+TEST_F(HouseAdSourceTest, WithEveryTruckOwnedAndEveryLevelOpenTheLevelsAreOfferedAgainInTurn) {
   Progress({}, kLastLevel);
   HouseAdSource house(settings, engine().queue());
-  const auto answer = Load(house, AdFormat::Interstitial);
-  ASSERT_TRUE(Await(*answer));
-  EXPECT_FALSE(answer->creative);
-  EXPECT_EQ(answer->error, "nothing to promote");
+  std::vector<std::string> offered;
+  for (int i = 0; i < 2; ++i) {
+    const auto answer = Load(house, AdFormat::Rewarded);
+    ASSERT_TRUE(Await(*answer));
+    ASSERT_TRUE(answer->creative) << answer->error;
+    EXPECT_THAT(answer->creative->title, ::testing::EndsWith("AGAIN?"));
+    EXPECT_TRUE(answer->creative->picture) << "pictured with the player's truck";
+    offered.push_back(answer->creative->id);
+  }
+  EXPECT_THAT(offered, ::testing::ElementsAre("replay-0", "replay-1"));
 }
 
 struct FormatCase {
