@@ -89,6 +89,18 @@ INSTANTIATE_TEST_SUITE_P(
                       AddButton(t, bottom, "B", {100, 100, 200, 200}, clicks);
                     },
                     {"A"}},
+        RoutingCase{"DialogWithACanvasOfItsOwnIsAboveLaterSiblings",
+                    [](UiTest& t, auto& clicks) {
+                      // A dialog inside a panel, with buttons added to the panel after it.
+                      GameObject& c = t.MakeCanvas();
+                      GameObject& panel = t.MakeAt(c, "Panel", {0, 0, 1280, 720});
+                      Button& dialog = AddButton(t, panel, "Dialog", {0, 0, 1280, 720}, clicks);
+                      Canvas& own = dialog.gameObject().AddComponent<Canvas>();
+                      own.referenceResolution = {1280, 720};
+                      own.sortOrder = 5;
+                      AddButton(t, panel, "Later", {100, 100, 200, 200}, clicks);
+                    },
+                    {"Dialog"}},
         RoutingCase{"MissesEverything",
                     [](UiTest& t, auto& clicks) {
                       GameObject& c = t.MakeCanvas();
