@@ -7,6 +7,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/object/Registry.h"
 #include "platform/time/Clock.h"
+#include "promo/PromotionRegistry.h"
 
 namespace truck {
 
@@ -83,7 +84,10 @@ void MainMenu::RateUs() {
 }
 
 void MainMenu::OpenMoreGames() {
-  App().OpenURL(moreGamesURL);
+  if (PromotionRegistry* promotion = PromotionRegistry::Instance(); promotion && promotion->HasGamesGrid())
+    promotion->OpenGamesList(static_cast<int>(PromotionList::First));
+  else
+    App().OpenURL(moreGamesURL);
   PlayClickSound();
 }
 

@@ -15,7 +15,7 @@ namespace truck {
 
 class MainMenu : public Component {
  public:
-  std::string moreGamesURL;      // MORE GAMES opens it
+  std::string moreGamesURL;      // MORE GAMES opens it when the scene has no games grid
   std::string privacyPolicyURL;  // the privacy policy button opens it
   Ref<GameObject> policyPanel;
   Ref<GameObject> mainPanel;
@@ -42,6 +42,7 @@ class MainMenu : public Component {
   void OpenSettings();
   void CloseSettings();
   void RateUs();
+  // The games grid of the first promotion list, or moreGamesURL in a scene without promotions.
   void OpenMoreGames();
   void OpenPrivacyPolicy();
   void AskToQuit();

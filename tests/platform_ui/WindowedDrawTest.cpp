@@ -156,3 +156,52 @@ TEST_F(WindowedUi, AnImageTurnedAboutTheScreenAxisIsDrawnTurned) {
 
 }  // namespace
 }  // namespace truck::testing
+
+namespace truck::testing {
+namespace {
+
+TEST_F(WindowedUi, AFocusedFieldDrawsABlinkingCaretAfterItsText) {
+  if (!window_) GTEST_SKIP() << "no GL window under the offscreen video driver";
+  GameObject& cam = engine_->world().CreateGameObject("Camera");
+  cam.AddComponent<Camera>().clearColor = {0, 0, 0, 1};
+  GameObject& canvasObject = engine_->world().CreateGameObject("Canvas");
+  canvasObject.AddComponent<Canvas>().referenceResolution = {kWidth, kHeight};
+  GameObject& box = Child(canvasObject, "Name", {20, 100, 280, 40});
+  box.AddComponent<Image>().color = {0, 0, 0.3f, 1};
+  InputField& field = box.AddComponent<InputField>();
+  Text& label = Child(box, "Label", {10, 0, 260, 40}).AddComponent<Text>();
+  label.color = {1, 1, 0, 1};
+  label.fontSize = 24;
+  label.alignment = Text::Alignment::MiddleLeft;
+  field.textComponent = &label;
+  // Yellow pixels in columns [x0, x1) of the field's row.
+  auto caretPixels = [&](int x0, int x1) {
+    int count = 0;
+    for (int y = 100; y < 140; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (const glm::ivec3 p = Pixel(x, y); p.r > 150 && p.g > 150 && p.b < 100) ++count;
+    return count;
+  };
+
+  Frame();
+  EXPECT_EQ(caretPixels(20, 300), 0) << "not focused, nothing typed";
+  ASSERT_TRUE(Ui::Click("Canvas/Name"));
+  Frame();
+  EXPECT_GT(caretPixels(28, 36), 10) << "the caret at the start of the empty text";
+  for (int i = 0; i < 40; ++i) engine_->Frame(1.0 / 60.0);
+  Frame();
+  EXPECT_EQ(caretPixels(20, 300), 0) << "blinked off";
+
+  field.Type("MM");
+  Frame();
+  EXPECT_EQ(caretPixels(28, 32), 0) << "no bar at the start any more";
+  // The caret follows the glyphs: its bar is the right-most yellow column.
+  int rightMost = 0;
+  for (int x = 20; x < 300; ++x)
+    if (caretPixels(x, x + 1) > 0) rightMost = x;
+  EXPECT_GT(caretPixels(rightMost - 2, rightMost + 1), 10);
+  EXPECT_GT(rightMost, 45);
+}
+
+}  // namespace
+}  // namespace truck::testing

@@ -184,20 +184,23 @@ void UiDrawer::DrawImage(ImDrawList& list, const Image& image, const Rect& rect)
     list.AddRectFilled(V(f.min()), V(f.max()), col);
 }
 
-void UiDrawer::DrawText(ImDrawList& list, const Text& text, const Rect& area, float scale) {
-  if (text.text.empty()) return;
-  const glm::vec4 colour = text.effectiveColor();
-  if (colour.a <= 0) return;
-  const float size = std::max(1.0f, text.fontSize * scale);
-  ImFont* font = FontFor(size);
-  // Lines (and wrapped pieces of lines), each aligned on its own.
-  struct Line {
-    const char *begin, *end;
-    float width;
-  };
+namespace {
+
+// Lines (and wrapped pieces of lines) of a text, each aligned on its own.
+struct Line {
+  const char *begin, *end;
+  float width;
+};
+struct TextLayout {
   std::vector<Line> lines;
-  const char* s = text.text.data();
-  const char* const end = s + text.text.size();
+  glm::vec2 origin;  // top-left of the block
+  float column;      // 0 left, 0.5 centre, 1 right
+};
+
+TextLayout LayOut(ImFont* font, float size, const Text& text, const std::string& content, const Rect& area) {
+  std::vector<Line> lines;
+  const char* s = content.data();
+  const char* const end = s + content.size();
   while (s <= end) {
     const char* lineEnd = std::find(s, end, '\n');
     const char* piece = s;
@@ -216,15 +219,41 @@ void UiDrawer::DrawText(ImDrawList& list, const Text& text, const Rect& area, fl
   float widest = 0;
   for (const Line& l : lines) widest = std::max(widest, l.width);
   const glm::vec2 block{widest, size * static_cast<float>(lines.size())};
-  const glm::vec2 origin = text.AlignedOrigin(area, block);
   const float column = static_cast<float>(static_cast<int>(text.alignment) % 3) * 0.5f;
+  return {std::move(lines), text.AlignedOrigin(area, block), column};
+}
+
+}  // namespace
+
+void UiDrawer::DrawText(ImDrawList& list, const Text& text, const Rect& area, float scale) {
+  if (text.text.empty()) return;
+  const glm::vec4 colour = text.effectiveColor();
+  if (colour.a <= 0) return;
+  const float size = std::max(1.0f, text.fontSize * scale);
+  ImFont* font = FontFor(size);
+  const TextLayout layout = LayOut(font, size, text, text.text, area);
   const ImU32 col = ToColour(colour);
-  float y = origin.y;
-  for (const Line& l : lines) {
-    const float x = area.x + (area.width - l.width) * column;
+  float y = layout.origin.y;
+  for (const Line& l : layout.lines) {
+    const float x = area.x + (area.width - l.width) * layout.column;
     if (l.end > l.begin) list.AddText(font, size, ImVec2(x, y), col, l.begin, l.end);
     y += size;
   }
+}
+
+void UiDrawer::DrawCaret(ImDrawList& list, const Text& text, const std::string& typed, const Rect& area,
+                         float scale) {
+  const glm::vec4 colour = text.color;
+  if (colour.a <= 0) return;
+  const float size = std::max(1.0f, text.fontSize * scale);
+  ImFont* font = FontFor(size);
+  const TextLayout layout = LayOut(font, size, text, typed, area);
+  const Line& last = layout.lines.back();
+  const float x = area.x + (area.width - last.width) * layout.column + last.width + 1;
+  const float top = layout.origin.y + size * static_cast<float>(layout.lines.size() - 1);
+  const float thickness = std::max(1.0f, size * 0.08f);
+  list.AddRectFilled(ImVec2(x, top + size * 0.1f), ImVec2(x + thickness, top + size * 0.95f),
+                     ToColour(colour));
 }
 
 void UiDrawer::Draw(UiSystem& ui) {
@@ -245,6 +274,8 @@ void UiDrawer::Draw(UiSystem& ui) {
   ImGui_ImplOpenGL3_NewFrame();
   ImGui::NewFrame();
   ImDrawList& list = *ImGui::GetBackgroundDrawList();
+  const InputField* editing = ui.focused();
+  const Text* caretText = editing && editing->caretShown() ? editing->textComponent.get() : nullptr;
   for (Canvas* canvas : ui.canvases()) {
     const float scale = canvas->scaleFactor();
     ForEachLaidOut(*canvas, [&](GameObject& o, const Rect& rect) {
@@ -252,8 +283,10 @@ void UiDrawer::Draw(UiSystem& ui) {
         if (!c->enabled() || c->destroyRequested()) continue;
         if (const auto* image = dynamic_cast<const Image*>(c.get()))
           DrawImage(list, *image, rect);
-        else if (const auto* text = dynamic_cast<const Text*>(c.get()))
+        else if (const auto* text = dynamic_cast<const Text*>(c.get())) {
           DrawText(list, *text, rect, scale);
+          if (text == caretText) DrawCaret(list, *text, editing->text, rect, scale);
+        }
       }
     });
   }

@@ -8,6 +8,7 @@
 // larger one; without that file, ImGui's built-in font (one line logged).
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -41,6 +42,8 @@ class UiDrawer {
   bool Ready();
   void DrawImage(ImDrawList& list, const Image& image, const Rect& rect);
   void DrawText(ImDrawList& list, const Text& text, const Rect& area, float scale);
+  // A focused field's caret: a bar after `typed` laid out as `text` would lay it out.
+  void DrawCaret(ImDrawList& list, const Text& text, const std::string& typed, const Rect& area, float scale);
   ImFont* FontFor(float pixels) const;
   void* TextureOf(const std::shared_ptr<Picture>& picture);
   void DropUnusedTextures();

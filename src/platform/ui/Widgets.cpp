@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/object/Registry.h"
+#include "platform/time/Clock.h"
 #include "platform/ui/Canvas.h"
 
 namespace truck {
@@ -258,6 +259,13 @@ void Slider::UpdateVisuals() {
 
 void InputField::Focus() {
   focused_ = true;
+  caretClock_ = 0;
+}
+
+bool InputField::caretShown() const {
+  if (!focused_) return false;
+  if (caretBlinkSeconds <= 0) return true;
+  return static_cast<long long>(caretClock_ / caretBlinkSeconds) % 2 == 0;
 }
 
 void InputField::EndEdit() {
@@ -308,6 +316,7 @@ void InputField::SetText(std::string value) {
 }
 
 void InputField::Changed() {
+  caretClock_ = 0;
   InvokeAll(onValueChanged);
   valueChanged.Invoke(text);
 }
@@ -328,6 +337,7 @@ void InputField::OnDisable() {
 
 void InputField::LateUpdate() {
   Selectable::LateUpdate();
+  if (focused_) caretClock_ += Time::unscaledDeltaTime();
   if (Text* shown = textComponent.get()) {
     shown->text = shownText();
     shown->tint = text.empty() ? glm::vec4(1, 1, 1, 0.5f) : glm::vec4(1);
@@ -390,6 +400,7 @@ TRUCK_COMPONENT(InputField) {
       .Field("text", &InputField::text)
       .Field("placeholder", &InputField::placeholder)
       .Field("characterLimit", &InputField::characterLimit)
+      .Field("caretBlinkSeconds", &InputField::caretBlinkSeconds)
       .Field("textComponent", &InputField::textComponent)
       .Field("onValueChanged", &InputField::onValueChanged)
       .Field("onEndEdit", &InputField::onEndEdit);

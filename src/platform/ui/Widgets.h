@@ -186,7 +186,12 @@ class InputField final : public Selectable {
   std::vector<OpBinding> onValueChanged, onEndEdit;
   UiEvent<const std::string&> valueChanged, endEdit;
 
+  // The caret blinks at the end of the text while the field is focused: shown for one period, hidden
+  // for the next, counted in unscaled time so a paused game still shows it. Typing shows it again.
+  float caretBlinkSeconds = 0.5f;
+
   bool isFocused() const { return focused_; }
+  bool caretShown() const;
   // The text shown: the text, or the placeholder when it is empty.
   const std::string& shownText() const { return text.empty() ? placeholder : text; }
 
@@ -205,6 +210,7 @@ class InputField final : public Selectable {
  private:
   void Changed();
   bool focused_ = false;
+  double caretClock_ = 0;  // unscaled seconds since focus or the last edit
 };
 
 // The number of UTF-8 code points in s.
