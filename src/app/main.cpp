@@ -54,6 +54,7 @@ struct Options {
   std::string autoplayRoute;
   bool campaign = false;
   bool developer = false;
+  std::vector<int> windowSize;  // width, height; empty: the window's default
 };
 
 bool WriteReport(const std::string& file, truck::Engine& engine, std::uint64_t frames) {
@@ -104,6 +105,10 @@ int main(int argc, char** argv) {
                "Play the levels in order in one save from the first one, print the first level that cannot "
                "be won or played and quit")
       ->excludes(autoplay);
+  cli.add_option("--window-size", o.windowSize, "Windowed: the window's width and height in pixels")
+      ->expected(2)
+      ->delimiter('x')
+      ->check(CLI::Range(320, 16384));
   cli.add_flag("--developer", o.developer,
                "Developer shortcuts: L starts the level's cut scene, N puts the truck on the end point, Tab "
                "switches between normal and fast time");
@@ -134,6 +139,10 @@ int main(int argc, char** argv) {
   if (!o.headless) {
     truck::WindowSettings settings;
     settings.title = "Truck Missions";
+    if (o.windowSize.size() == 2) {
+      settings.width = o.windowSize[0];
+      settings.height = o.windowSize[1];
+    }
     window = truck::Window::Create(settings);
     if (!window) {
       truck::log::Info("no window could be opened: running headless");
