@@ -61,16 +61,28 @@ class MenuPromotionTest : public ShippedScenePromotionTest {
     ASSERT_TRUE(engine().scenes().LoadSceneNow("MainMenu"));
     Frames(1);
   }
+  // The MORE GAMES strip under the menu's rotating icon, wherever the menu places the icon.
+  std::string MoreGames() {
+    GameObject* canvas = world().Find("Canvas");
+    EXPECT_NE(canvas, nullptr);
+    const auto* icon = canvas->GetComponentInChildren<RotatingPromotionIcon>(true);
+    EXPECT_NE(icon, nullptr);
+    EXPECT_NE(icon->label.get(), nullptr);
+    const std::string path = icon->label->path();
+    EXPECT_EQ(Object(path + "/Text").GetComponent<Text>()->text, "MORE GAMES");
+    return path;
+  }
 };
 
 TEST_F(MenuPromotionTest, MoreGamesOpensTheGamesGridUnderTheFullScreenPromotion) {
   KeepAds(true);
   LoadMenu();
-  ASSERT_TRUE(FramesUntilShown("Canvas/Promotion/Icon/Label"));
+  const std::string moreGames = MoreGames();
+  ASSERT_TRUE(FramesUntilShown(moreGames));
   EXPECT_FALSE(Shown("Canvas/Promotion/Grid"));
   EXPECT_FALSE(Shown("Canvas/Promotion/FullScreen/Panel"));
 
-  ASSERT_TRUE(Ui::Click("Canvas/Promotion/Icon/Label"));
+  ASSERT_TRUE(Ui::Click(moreGames));
   Frames(1);
   EXPECT_TRUE(Shown("Canvas/Promotion/Grid/Box"));
   EXPECT_TRUE(Shown("Canvas/Promotion/FullScreen/Panel")) << "the full-screen promotion comes first";
@@ -96,9 +108,10 @@ TEST_F(MenuPromotionTest, MoreGamesOpensTheGamesGridUnderTheFullScreenPromotion)
 TEST_F(MenuPromotionTest, WithTheSwitchOffThereIsNoMoreGamesToClick) {
   KeepAds(false);
   LoadMenu();
+  const std::string moreGames = MoreGames();
   Frames(60);
-  EXPECT_FALSE(Shown("Canvas/Promotion/Icon/Label"));
-  EXPECT_FALSE(Ui::Click("Canvas/Promotion/Icon/Label"));
+  EXPECT_FALSE(Shown(moreGames));
+  EXPECT_FALSE(Ui::Click(moreGames));
   Frames(1);
   EXPECT_FALSE(Shown("Canvas/Promotion/Grid"));
   EXPECT_FALSE(Shown("Canvas/Promotion/FullScreen/Panel"));
