@@ -105,6 +105,17 @@ TEST_F(MenuPromotionTest, MoreGamesOpensTheGamesGridUnderTheFullScreenPromotion)
   EXPECT_FALSE(Shown("Canvas/Promotion/Grid"));
 }
 
+TEST_F(MenuPromotionTest, TheMainMenusMoreGamesButtonOpensTheGamesGridNotALink) {
+  KeepAds(true);
+  LoadMenu();
+  ASSERT_TRUE(Ui::Click("Canvas/MainPanel/MoreGames"));
+  Frames(1);
+  EXPECT_TRUE(Shown("Canvas/Promotion/Grid/Box"));
+  EXPECT_THAT(engine().app().openedUrls(), ::testing::IsEmpty()) << "no store page opened by itself";
+  ASSERT_TRUE(Ui::Click("Canvas/Promotion/Grid/Box/Game1"));
+  EXPECT_THAT(engine().app().openedUrls(), ::testing::SizeIs(1)) << "a tile opens its game's page";
+}
+
 TEST_F(MenuPromotionTest, WithTheSwitchOffThereIsNoMoreGamesToClick) {
   KeepAds(false);
   LoadMenu();
