@@ -8,7 +8,6 @@
 #include "core/ProgressStore.h"
 #include "menus/PlayerProfile.h"
 #include "menus/ProfileName.h"
-#include "platform/object/ContentLoader.h"
 #include "platform/store/Prefs.h"
 #include "platform/ui/UiSystem.h"
 #include "support/EngineFixture.h"
@@ -34,14 +33,7 @@ constexpr int kMarkerFrames = static_cast<int>(PlayerProfile::kMarkerSeconds * 6
 class Profile : public EngineTest {
  public:
   Profile() { Build(); }
-  void Build() {
-    Scene& scene = world().CreateScene("MainMenu", false);
-    ContentLoader loader(world(), engine().resources());
-    EXPECT_TRUE(loader.BuildObjects(scene, kScene, "menu scene"));
-    world().ActivateScene(scene);
-    world().SetActiveScene(scene);
-    Frames(1);
-  }
+  void Build() { BuildActiveScene("MainMenu", kScene); }
   PlayerProfile& profile() { return *world().Find("Canvas/Profile")->GetComponent<PlayerProfile>(); }
   GameObject& Panel() { return *profile().panel; }
   InputField& PlayerField() { return *profile().playerNameField; }

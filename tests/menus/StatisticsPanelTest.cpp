@@ -6,7 +6,6 @@
 #include "core/CoinWallet.h"
 #include "core/ProgressKeys.h"
 #include "menus/StatisticsPanel.h"
-#include "platform/object/ContentLoader.h"
 #include "platform/store/Prefs.h"
 #include "platform/ui/UiSystem.h"
 #include "support/EngineFixture.h"
@@ -36,14 +35,7 @@ void PrintTo(const Stored& s, std::ostream* os) {
 
 class Statistics : public EngineTest, public ::testing::WithParamInterface<Stored> {
  public:
-  Statistics() {
-    Scene& scene = world().CreateScene("MainMenu", false);
-    ContentLoader loader(world(), engine().resources());
-    EXPECT_TRUE(loader.BuildObjects(scene, kScene, "menu scene"));
-    world().ActivateScene(scene);
-    world().SetActiveScene(scene);
-    Frames(1);
-  }
+  Statistics() { BuildActiveScene("MainMenu", kScene); }
   StatisticsPanel& stats() {
     return *world().Find("Canvas")->transform().Find("Stats")->gameObject().GetComponent<StatisticsPanel>();
   }

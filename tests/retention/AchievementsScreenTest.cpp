@@ -35,14 +35,7 @@ const Json kScene = Json::parse(R"([
 
 class AchievementsScreenTest : public EngineTest {
  public:
-  AchievementsScreenTest() {
-    Scene& scene = world().CreateScene("MainMenu", false);
-    ContentLoader loader(world(), engine().resources());
-    EXPECT_TRUE(loader.BuildObjects(scene, kScene, "menu scene"));
-    world().ActivateScene(scene);
-    world().SetActiveScene(scene);
-    Frames(1);
-  }
+  AchievementsScreenTest() { BuildActiveScene("MainMenu", kScene); }
 
   GameObject& Object(const std::string& path) {
     Transform* t = world().Find("Canvas")->transform().Find(path);

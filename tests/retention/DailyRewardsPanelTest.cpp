@@ -8,7 +8,6 @@
 
 #include "core/CoinWallet.h"
 #include "core/ProgressStore.h"
-#include "platform/object/ContentLoader.h"
 #include "platform/sdk/DailyRewardCalendar.h"
 #include "platform/ui/UiSystem.h"
 #include "retention/DailyRewardsPanel.h"
@@ -33,12 +32,7 @@ class DailyRewardsPanelTest : public EngineTest {
  public:
   DailyRewardsPanelTest() {
     DailyRewardCalendar::Current().SetClock([this] { return now; });
-    Scene& scene = world().CreateScene("MainMenu", false);
-    ContentLoader loader(world(), engine().resources());
-    EXPECT_TRUE(loader.BuildObjects(scene, kScene, "menu scene"));
-    world().ActivateScene(scene);
-    world().SetActiveScene(scene);
-    Frames(1);
+    BuildActiveScene("MainMenu", kScene);
   }
 
   GameObject& Object(const std::string& path) {

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/object/ContentLoader.h"
 #include "platform/ui/UiSystem.h"
 #include "retention/RatingPicture.h"
 #include "retention/RatingPrompt.h"
@@ -25,14 +24,7 @@ constexpr const char* kStorePage = "market://details?id=com.truckmissions.game";
 
 class RatingPanelTest : public EngineTest {
  public:
-  RatingPanelTest() {
-    Scene& scene = world().CreateScene("MainMenu", false);
-    ContentLoader loader(world(), engine().resources());
-    EXPECT_TRUE(loader.BuildObjects(scene, kScene, "menu scene"));
-    world().ActivateScene(scene);
-    world().SetActiveScene(scene);
-    Frames(1);
-  }
+  RatingPanelTest() { BuildActiveScene("MainMenu", kScene); }
 
   GameObject& Object(const std::string& path) {
     Transform* t = world().Find("Canvas")->transform().Find("Rating" + (path.empty() ? "" : "/" + path));

@@ -1,5 +1,7 @@
 #include "support/EngineFixture.h"
 
+#include "platform/object/ContentLoader.h"
+
 namespace truck::testing {
 
 std::filesystem::path SourceDir() {
@@ -25,6 +27,15 @@ void EngineTest::Restart(std::filesystem::path assets) {
   // An empty loaded scene to put objects in.
   Scene& scene = engine_->world().CreateScene("Test", true);
   engine_->world().SetActiveScene(scene);
+}
+
+void EngineTest::BuildActiveScene(const std::string& name, const Json& objects) {
+  Scene& scene = world().CreateScene(name, false);
+  ContentLoader loader(world(), engine().resources());
+  EXPECT_TRUE(loader.BuildObjects(scene, objects, name + " scene"));
+  world().ActivateScene(scene);
+  world().SetActiveScene(scene);
+  Frames(1);
 }
 
 }  // namespace truck::testing

@@ -5,10 +5,12 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/object/Instantiate.h"
+#include "platform/object/Registry.h"
 #include "support/TempDir.h"
 
 namespace truck::testing {
@@ -30,6 +32,9 @@ class EngineTest : public ::testing::Test {
   }
   // Recreates the engine (new world, clock and store) with other content.
   void Restart(std::filesystem::path assets);
+  // Builds a scene of these objects (as a scene file lists them), makes it the active scene and runs
+  // one frame, so the objects have started.
+  void BuildActiveScene(const std::string& name, const Json& objects);
 
  private:
   std::unique_ptr<Engine> engine_;
