@@ -1,7 +1,5 @@
 #include "menus/OpenCoinShopButton.h"
 
-#include <algorithm>
-
 #include "menus/CoinShop.h"
 #include "platform/object/Registry.h"
 
@@ -9,7 +7,7 @@ namespace truck {
 
 void OpenCoinShopButton::Awake() {
   if (!button) button = Ref<Button>(GetComponent<Button>());
-  if (!button || BoundInContent(*button)) return;
+  if (!button || button->BindsClickTo(gameObject(), "OpenCoinShopButton", "Open")) return;
   button->clicked.Add([self = Ref<OpenCoinShopButton>(this)] {
     if (self) self->Open();
   });
@@ -17,12 +15,6 @@ void OpenCoinShopButton::Awake() {
 
 void OpenCoinShopButton::Open() {
   if (CoinShop* shop = CoinShop::instance.get()) shop->Open();
-}
-
-bool OpenCoinShopButton::BoundInContent(const Button& target) const {
-  return std::ranges::any_of(target.onClick, [this](const OpBinding& b) {
-    return b.target.get() == &gameObject() && b.component == "OpenCoinShopButton" && b.op == "Open";
-  });
 }
 
 TRUCK_COMPONENT(OpenCoinShopButton) {

@@ -14,9 +14,6 @@ class OpenCoinShopButton : public Component {
 
   void Awake() override;
   void Open();
-
- private:
-  bool BoundInContent(const Button& target) const;
 };
 
 }  // namespace truck

@@ -1,7 +1,5 @@
 #include "retention/OpenVideoStoreButton.h"
 
-#include <algorithm>
-
 #include "platform/object/Registry.h"
 #include "retention/VideoCoinStore.h"
 
@@ -9,7 +7,7 @@ namespace truck {
 
 void OpenVideoStoreButton::Awake() {
   if (!button) button = Ref<Button>(GetComponent<Button>());
-  if (!button || BoundInContent(*button)) return;
+  if (!button || button->BindsClickTo(gameObject(), "OpenVideoStoreButton", "Open")) return;
   button->clicked.Add([self = Ref<OpenVideoStoreButton>(this)] {
     if (self) self->Open();
   });
@@ -17,12 +15,6 @@ void OpenVideoStoreButton::Awake() {
 
 void OpenVideoStoreButton::Open() {
   if (VideoCoinStore* store = VideoCoinStore::Instance()) store->Open();
-}
-
-bool OpenVideoStoreButton::BoundInContent(const Button& target) const {
-  return std::ranges::any_of(target.onClick, [this](const OpBinding& b) {
-    return b.target.get() == &gameObject() && b.component == "OpenVideoStoreButton" && b.op == "Open";
-  });
 }
 
 TRUCK_COMPONENT(OpenVideoStoreButton) {

@@ -4,7 +4,6 @@
 
 #include "core/CoinWallet.h"
 #include "menus/CoinShop.h"
-#include "platform/object/ContentLoader.h"
 #include "platform/ui/UiSystem.h"
 #include "retention/HouseAdStage.h"
 #include "support/EngineFixture.h"
@@ -27,22 +26,14 @@ const Json kStore = Json::parse(R"([
 
 class CoinShopTest : public EngineTest {
  public:
-  // Each set of objects is a scene of its own, as the menu and the store canvas are in the game.
-  void Build(const std::string& scene, const Json& objects) {
-    Scene& built = world().CreateScene(scene, false);
-    ContentLoader loader(world(), engine().resources());
-    ASSERT_TRUE(loader.BuildObjects(built, objects, scene));
-    world().ActivateScene(built);
-    Frames(1);
-  }
   GameObject* Find(const std::string& path) { return world().Find("StoreCanvas/CoinShopPanel/" + path); }
   bool PanelShown() { return Find("Panel") != nullptr; }
   std::string BalanceShown() { return Find("Panel/Box/Balance/Value")->GetComponent<Text>()->text; }
 };
 
 TEST_F(CoinShopTest, ShowsTheBalanceOfTheMomentItOpened) {
-  Build("Menu", kMenu);
-  Build("Store", kStore);
+  BuildScene("Menu", kMenu);
+  BuildScene("Store", kStore);
   CoinWallet::SetBalance(1200);
   EXPECT_FALSE(PanelShown()) << "the shop starts closed";
 
@@ -60,8 +51,8 @@ TEST_F(CoinShopTest, ShowsTheBalanceOfTheMomentItOpened) {
 }
 
 TEST_F(CoinShopTest, TakesThePointerOnlyWhileOpen) {
-  Build("Menu", kMenu);
-  Build("Store", kStore);
+  BuildScene("Menu", kMenu);
+  BuildScene("Store", kStore);
   UiSystem& ui = Ui::System();
   Selectable* shopButton = world().Find("Menu/ShopButton")->GetComponent<Selectable>();
   const glm::vec2 centre = shopButton->rect().center();
@@ -71,7 +62,7 @@ TEST_F(CoinShopTest, TakesThePointerOnlyWhileOpen) {
 }
 
 TEST_F(CoinShopTest, AShopButtonWithoutAShopDoesNothing) {
-  Build("Menu", kMenu);
+  BuildScene("Menu", kMenu);
   LogCapture log;
   EXPECT_TRUE(Ui::Click("Menu/ShopButton"));
   Frames(1);
@@ -80,9 +71,9 @@ TEST_F(CoinShopTest, AShopButtonWithoutAShopDoesNothing) {
 
 TEST_F(CoinShopTest, FreeCoinsPaysAThousandCoinsForAVideoWatchedToTheEnd) {
   InstallHouseAds(*this);
-  Build("Launch", AdObjects());
-  Build("Menu", kMenu);
-  Build("Store", kStore);
+  BuildScene("Launch", AdObjects());
+  BuildScene("Menu", kMenu);
+  BuildScene("Store", kStore);
   ASSERT_TRUE(RunFramesUntil(*this, RewardedVideoReady));
   CoinWallet::SetBalance(40);
   ASSERT_TRUE(Ui::Click("Menu/ShopButton"));

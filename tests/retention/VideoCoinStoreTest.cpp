@@ -4,7 +4,6 @@
 
 #include "core/CoinWallet.h"
 #include "platform/app/Application.h"
-#include "platform/object/ContentLoader.h"
 #include "platform/store/Prefs.h"
 #include "platform/ui/UiSystem.h"
 #include "retention/HouseAdStage.h"
@@ -33,17 +32,9 @@ const Json kStore = Json::parse(R"([
 
 class VideoStoreTest : public EngineTest {
  public:
-  // Each set of objects is a scene of its own, as the menu and the store canvas are in the game.
-  void Build(const std::string& scene, const Json& objects) {
-    Scene& built = world().CreateScene(scene, false);
-    ContentLoader loader(world(), engine().resources());
-    ASSERT_TRUE(loader.BuildObjects(built, objects, scene));
-    world().ActivateScene(built);
-    Frames(1);
-  }
   void BuildMenuAndStore() {
-    Build("Menu", kMenu);
-    Build("Store", kStore);
+    BuildScene("Menu", kMenu);
+    BuildScene("Store", kStore);
   }
   VideoCoinStore& store() { return *VideoCoinStore::Instance(); }
   bool Shown(const std::string& path) { return world().Find("StoreCanvas/" + path) != nullptr; }
@@ -85,7 +76,7 @@ TEST_F(VideoStoreTest, AButtonOfAnotherCanvasOpensItAndCloseHidesIt) {
 }
 
 TEST_F(VideoStoreTest, AStoreButtonWithoutAStoreDoesNothing) {
-  Build("Menu", kMenu);
+  BuildScene("Menu", kMenu);
   LogCapture log;
   EXPECT_TRUE(Ui::Click("Menu/StoreButton"));
   Frames(1);
@@ -143,7 +134,7 @@ class VideoStoreWithAds : public VideoStoreTest {
  public:
   VideoStoreWithAds() {
     InstallHouseAds(*this);
-    Build("Launch", AdObjects());
+    BuildScene("Launch", AdObjects());
     BuildMenuAndStore();
     EXPECT_TRUE(RunFramesUntil(*this, RewardedVideoReady)) << "a house video is loaded";
     OpenStore();

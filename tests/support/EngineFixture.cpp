@@ -29,12 +29,21 @@ void EngineTest::Restart(std::filesystem::path assets) {
   engine_->world().SetActiveScene(scene);
 }
 
-void EngineTest::BuildActiveScene(const std::string& name, const Json& objects) {
+Scene& EngineTest::LoadObjects(const std::string& name, const Json& objects) {
   Scene& scene = world().CreateScene(name, false);
   ContentLoader loader(world(), engine().resources());
   EXPECT_TRUE(loader.BuildObjects(scene, objects, name + " scene"));
   world().ActivateScene(scene);
-  world().SetActiveScene(scene);
+  return scene;
+}
+
+void EngineTest::BuildScene(const std::string& name, const Json& objects) {
+  LoadObjects(name, objects);
+  Frames(1);
+}
+
+void EngineTest::BuildActiveScene(const std::string& name, const Json& objects) {
+  world().SetActiveScene(LoadObjects(name, objects));
   Frames(1);
 }
 

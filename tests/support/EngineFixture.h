@@ -32,11 +32,15 @@ class EngineTest : public ::testing::Test {
   }
   // Recreates the engine (new world, clock and store) with other content.
   void Restart(std::filesystem::path assets);
-  // Builds a scene of these objects (as a scene file lists them), makes it the active scene and runs
-  // one frame, so the objects have started.
+  // Builds a scene of these objects (as a scene file lists them), loaded beside the others, and runs one
+  // frame, so the objects have started.
+  void BuildScene(const std::string& name, const Json& objects);
+  // The same, with the new scene made the active one before that frame.
   void BuildActiveScene(const std::string& name, const Json& objects);
 
  private:
+  Scene& LoadObjects(const std::string& name, const Json& objects);
+
   std::unique_ptr<Engine> engine_;
 };
 

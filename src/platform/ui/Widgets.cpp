@@ -189,6 +189,12 @@ void Button::Click(const glm::vec2&) {
   clicked.Invoke();
 }
 
+bool Button::BindsClickTo(const GameObject& target, std::string_view component, std::string_view op) const {
+  return std::ranges::any_of(onClick, [&](const OpBinding& b) {
+    return b.target.get() == &target && b.component == component && b.op == op;
+  });
+}
+
 // ---- Slider ----
 
 float Slider::normalizedValue() const {

@@ -15,6 +15,7 @@
 // field's text: bound operations run after the change and read `value` / `text` from the widget.
 #include <glm/glm.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/object/Component.h"
@@ -143,6 +144,10 @@ class Button final : public Selectable {
  public:
   std::vector<OpBinding> onClick, onPress, onRelease;
   UiEvent<> clicked, pressed, released;
+
+  // Whether content binds a click to this operation of `target`'s component (a component that also adds
+  // a click listener of its own checks it, so one click does not act twice).
+  bool BindsClickTo(const GameObject& target, std::string_view component, std::string_view op) const;
 
   void PointerDown(const glm::vec2& point) override;
   void PointerUp(const glm::vec2& point) override;
